@@ -1,0 +1,56 @@
+# The Windows build: Uninstall.exe, its probe build, the stand-ins and the
+# tests that run under Wine.
+enable_language(RC)
+
+file(GLOB_RECURSE PRODUCT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(REMOVE_ITEM PRODUCT_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+
+set(PRODUCT_LIBS ole32 oleaut32 uuid shell32 shlwapi advapi32 user32 gdi32 comdlg32)
+set(PRODUCT_COMPILE_OPTIONS -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+  -ffunction-sections -fdata-sections)
+set(OUT_DIR ${CMAKE_BINARY_DIR}/out)
+set(PROBE_DIR ${CMAKE_BINARY_DIR}/probe)
+
+# Icons are drawn by a script at build time.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+add_custom_command(OUTPUT ${ICON_DIR}/xqvicon.ico ${ICON_DIR}/delicon.ico
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ICON_DIR}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/icons/make_icons.py ${ICON_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/icons/make_icons.py)
+add_custom_target(icons DEPENDS ${ICON_DIR}/xqvicon.ico ${ICON_DIR}/delicon.ico)
+
+function(molvane_core name)
+  add_library(${name} STATIC ${PRODUCT_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${PRODUCT_COMPILE_OPTIONS})
+  target_compile_definitions(${name} PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500 ${ARGN})
+  target_link_libraries(${name} PUBLIC ${PRODUCT_LIBS})
+endfunction()
+
+# The release core and the probe core, which records what tests observe
+# (help calls, pass counts, fault points); the release build holds none of it.
+molvane_core(molvane_core)
+molvane_core(molvane_probe_core MOLVANE_TEST_HOOKS=1)
+
+set(RC_INCLUDES "-I${CMAKE_SOURCE_DIR}/src/res" "-I${ICON_DIR}")
+function(molvane_exe name core outdir)
+  add_executable(${name} WIN32 src/app/main.cpp src/res/uninstall.rc)
+  add_dependencies(${name} icons)
+  target_compile_options(${name} PRIVATE ${PRODUCT_COMPILE_OPTIONS})
+  target_link_libraries(${name} PRIVATE ${core})
+  target_link_options(${name} PRIVATE -static -s -Wl,--gc-sections -Wl,--nxcompat -Wl,--dynamicbase)
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME Uninstall RUNTIME_OUTPUT_DIRECTORY ${outdir})
+  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${RC_INCLUDES}>)
+endfunction()
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src/res -I${ICON_DIR}")
+molvane_exe(Uninstall molvane_core ${OUT_DIR})
+molvane_exe(UninstallProbe molvane_probe_core ${PROBE_DIR})
+
+file(GLOB COMPANION_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*/CMakeLists.txt)
+foreach(dir ${COMPANION_CMAKE})
+  get_filename_component(d ${dir} DIRECTORY)
+  add_subdirectory(${d})
+endforeach()
+
+include(cmake/wine_tests.cmake)

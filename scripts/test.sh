@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds everything, runs the
+# native tests (sanitizers), a bounded fuzz run and every Wine test.
+#   test.sh                 everything
+#   test.sh -R REGEX        only the ctest tests matching REGEX (both builds)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/build.sh"
+"$root/scripts/make-wine-template.sh"
+jobs=$(nproc)
+status=0
+( cd "$root/build/native" && ctest --output-on-failure -j "$jobs" "$@" ) || status=1
+if [ $# -eq 0 ] && [ -x "$root/scripts/fuzz.sh" ]; then
+  "$root/scripts/fuzz.sh" || status=1
+fi
+( cd "$root/build/win" && ctest --output-on-failure -j "$jobs" "$@" ) || status=1
+shots="$root/build/win/screenshots"
+if [ -d "$shots" ]; then
+  for bmp in "$shots"/*.bmp; do
+    [ -e "$bmp" ] || continue
+    convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+  done
+  echo "screenshots: $shots"
+fi
+exit $status

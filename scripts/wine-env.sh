@@ -1,0 +1,35 @@
+# Sourced by the scripts that start Wine: one set of settings for all.
+export WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+# No desktop files for the shortcuts the tests make; no Gecko or Mono prompts.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mshtml=d;mscoree=d"
+export LC_ALL=${MOLVANE_LC_ALL:-zh_CN.UTF-8}
+MOLVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export MOLVANE_WINE_TEMPLATE=${MOLVANE_WINE_TEMPLATE:-$MOLVANE_ROOT/build/wine-template}
+
+# Appends a key with string values to a prefix's user.reg (the server must
+# not be running). Args: prefix, key, then name=value pairs.
+wine_user_reg() {
+  local prefix=$1 key=$2
+  shift 2
+  {
+    printf '\n[%s] 1700000000\n' "${key//\\/\\\\}"
+    for pair in "$@"; do
+      printf '"%s"="%s"\n' "${pair%%=*}" "${pair#*=}"
+    done
+  } >>"$prefix/user.reg"
+}
+
+# Starts an Xvfb display of its own; sets XVFB_PID and DISPLAY.
+start_xvfb() {
+  local fdfile
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  rm -f "$fdfile"
+}

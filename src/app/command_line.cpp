@@ -1,0 +1,35 @@
+#include "app/command_line.h"
+
+#include "support/text.h"
+
+CommandLineChoice ParseCommandLine(const char* commandLine)
+{
+    CommandLineChoice choice = {RunMode::Nothing, false};
+    const char* first = nullptr;
+    const char* last = nullptr;
+    for (const char* p = commandLine; *p; ++p)
+        if (*p == '/') {
+            if (!first)
+                first = p;
+            last = p;
+        }
+    if (!first) {
+        choice.mode = RunMode::Uninstall;
+        return choice;
+    }
+    const char* switchText = last;
+    if (AsciiEqualNoCase(last, "/s")) {
+        choice.silent = true;
+        switchText = first;
+    }
+    // Separate tests, as no text can begin with two of these prefixes.
+    if (AsciiStartsWithNoCase(switchText, "/setup"))
+        choice.mode = RunMode::Setup;
+    if (AsciiStartsWithNoCase(switchText, "/wait"))
+        choice.mode = RunMode::Wait;
+    if (AsciiStartsWithNoCase(switchText, "/warning"))
+        choice.mode = RunMode::Warning;
+    if (AsciiStartsWithNoCase(switchText, "/clean"))
+        choice.mode = RunMode::Clean;
+    return choice;
+}

@@ -1,0 +1,81 @@
+#include <windows.h>
+
+#include "app/app_state.h"
+#include "app/command_line.h"
+#include "app/setup_mode.h"
+#include "lang/ext_resource.h"
+#include "lang/language_resources.h"
+#include "lang/messages.h"
+#include "support/message_template.h"
+#include "support/text.h"
+#include "uninstall/uninstall.h"
+
+bool SilentMode;
+HICON DialogIcon;
+HFONT BannerFont;
+char ProgramGroupPath[PathCapacity];
+
+// "宋体" in code page 936, whatever the system's ANSI code page is.
+static const char SongTypeface[] = "\xCB\xCE\xCC\xE5";
+
+static HMODULE LoadRichEdit()
+{
+    // From the system folder only: a riched32.dll planted beside the
+    // executable must not be loaded.
+    char path[PathCapacity];
+    UINT n = GetSystemDirectoryA(path, sizeof path);
+    if (n == 0 || n >= sizeof path || !JoinPath(path, sizeof path, path, "riched32.dll"))
+        return NULL;
+    return LoadLibraryA(path);
+}
+
+static void ShowManualDeletionMessage()
+{
+    char exe[PathCapacity];
+    if (!ModulePath(exe))
+        exe[0] = '\0';
+    // 5105 and 5106 are at most 255 bytes each, the path at most 1023.
+    char text[256 + 1 + 256 + PathCapacity];
+    const char* done = LoadMessage(5105);
+    CopyText(text, sizeof text, done);
+    AppendText(text, sizeof text, "\n");
+    size_t used = TextLength(text);
+    FillTemplate(text + used, sizeof text - used, LoadMessage(5106), exe);
+    MessageBoxA(NULL, text, LoadMessage(5104), MB_SETFOREGROUND | MB_ICONINFORMATION);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
+{
+    TheExtResource().Load(instance, nullptr);
+    TheLanguageResources().Load("uninstall.lng");
+    OleInitialize(NULL);
+    HMODULE richEdit = LoadRichEdit();
+    DialogIcon = LoadIconA(ResourceInstance, "XQVICON");
+    BannerFont = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, SongTypeface);
+
+    CommandLineChoice choice = ParseCommandLine(commandLine ? commandLine : "");
+    SilentMode = choice.silent;
+    switch (choice.mode) {
+    case RunMode::Uninstall:
+        Uninstall();
+        break;
+    case RunMode::Setup:
+        RunSetupMode();
+        break;
+    case RunMode::Wait:
+        Sleep(2000);
+        break;
+    case RunMode::Warning:
+        ShowManualDeletionMessage();
+        break;
+    case RunMode::Clean:
+    case RunMode::Nothing:
+        break;
+    }
+
+    if (richEdit)
+        FreeLibrary(richEdit);
+    OleUninitialize();
+    DeleteObject(BannerFont);
+    return 0;
+}

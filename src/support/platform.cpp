@@ -1,0 +1,55 @@
+#include "support/platform.h"
+
+#include <windows.h>
+
+#include "support/text.h"
+
+void InitLeadByteTable()
+{
+    LeadByteTable& t = LeadBytes();
+    CPINFO info;
+    // A failed query leaves the code page treated as single-byte.
+    t.multiByte = (GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1) ? 1 : 0;
+    for (int c = 0; c < 256; ++c)
+        t.isLead[c] = IsDBCSLeadByte((BYTE)c) ? 1 : 0;
+}
+
+static int g_platformId = -1;
+static unsigned g_majorVersion;
+static unsigned g_versionQueries;
+
+unsigned NtMajorVersion()
+{
+    if (g_platformId == -1) {
+        OSVERSIONINFOA info;
+        ZeroMemory(&info, sizeof info);
+        info.dwOSVersionInfoSize = sizeof info;
+        GetVersionExA(&info);
+        ++g_versionQueries;
+        g_platformId = (int)info.dwPlatformId;
+        g_majorVersion = info.dwMajorVersion;
+    }
+    return g_platformId == VER_PLATFORM_WIN32_NT ? g_majorVersion : 0;
+}
+
+unsigned NtVersionQueries() { return g_versionQueries; }
+
+int CompareNoCase(const char* a, const char* b)
+{
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, a, -1, b, -1) - 2;
+}
+
+bool ModulePath(char* path)
+{
+    DWORD n = GetModuleFileNameA(NULL, path, PathCapacity);
+    if (n == 0 || n >= PathCapacity) {
+        path[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool SiblingPath(char* path, const char* name)
+{
+    return ModulePath(path) && ReplaceNameInPath(path, PathCapacity, name);
+}

@@ -1,0 +1,42 @@
+// Narrow-text and path scanning aware of double-byte code pages.
+// Free of windows.h: the lead-byte table is filled by the platform layer on
+// Windows and by hand in native tests.
+#pragma once
+#include <stddef.h>
+
+struct LeadByteTable {
+    unsigned char isLead[256];
+    unsigned char multiByte;
+};
+
+// The one process-wide table; filled during static initialisation on Windows.
+LeadByteTable& LeadBytes();
+
+char* NextChar(const char* p);
+char* LastChar(const char* text);
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+inline bool IsDriveSeparator(char c) { return c == ':'; }
+char* NameInPath(const char* path);
+// Unchecked, as callers keep paths below their buffer size; see the bounded
+// form below for joins that must refuse rather than overflow.
+void AppendPathSeparator(char* path);
+char* TrimTrailingSpace(char* text);
+void CopyWide(char16_t* dst, const char16_t* src);
+
+// Bounded helpers. Each returns false and leaves dst unchanged (or, for the
+// appending forms, as it was before the call) when the result would not fit
+// into capacity bytes including the terminator.
+bool CopyText(char* dst, size_t capacity, const char* src);
+bool AppendText(char* dst, size_t capacity, const char* src);
+bool AppendPathSeparatorBounded(char* path, size_t capacity);
+// Replaces the file-name component of path by name.
+bool ReplaceNameInPath(char* path, size_t capacity, const char* name);
+// Folder + separator (if needed) + name.
+bool JoinPath(char* dst, size_t capacity, const char* folder, const char* name);
+
+size_t TextLength(const char* s);
+bool TextEqual(const char* a, const char* b);
+// ASCII-only case-insensitive compare, as used for registry type names and
+// command-line switches.
+bool AsciiEqualNoCase(const char* a, const char* b);
+bool AsciiStartsWithNoCase(const char* text, const char* prefix);
