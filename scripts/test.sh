@@ -5,16 +5,18 @@
 #   test.sh -R REGEX        only the ctest tests matching REGEX (both builds)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# MOLVANE_BUILD_DIR lets several work trees or people build side by side.
+build=${MOLVANE_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh"
 "$root/scripts/make-wine-template.sh"
 jobs=$(nproc)
 status=0
-( cd "$root/build/native" && ctest --output-on-failure -j "$jobs" "$@" ) || status=1
+( cd "$build/native" && ctest --output-on-failure -j "$jobs" "$@" ) || status=1
 if [ $# -eq 0 ] && [ -x "$root/scripts/fuzz.sh" ]; then
   "$root/scripts/fuzz.sh" || status=1
 fi
-( cd "$root/build/win" && ctest --output-on-failure -j "$jobs" "$@" ) || status=1
-shots="$root/build/win/screenshots"
+( cd "$build/win" && ctest --output-on-failure -j "$jobs" "$@" ) || status=1
+shots="$build/win/screenshots"
 if [ -d "$shots" ]; then
   for bmp in "$shots"/*.bmp; do
     [ -e "$bmp" ] || continue

@@ -1,0 +1,5 @@
+#include "integration/associations.h"
+
+// Filled in by the associations work.
+void ApplyFileAssociations(const IntegrationOptions&) {}
+bool IsOwnedByProduct(const char*) { return false; }

@@ -1,0 +1,8 @@
+// File associations: the chosen archive types' extensions point at the
+// product after their previous owners were backed up; the others are given back.
+#pragma once
+#include "integration/options.h"
+
+void ApplyFileAssociations(const IntegrationOptions& options);
+// The extension's default value is "Molvane" or "Molvane.ZIP", in any case.
+bool IsOwnedByProduct(const char* extension);

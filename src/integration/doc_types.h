@@ -1,0 +1,6 @@
+// The product's document types, application path and uninstall entry.
+#pragma once
+
+void RegisterAppPath();
+void RegisterDocumentTypes();
+void RegisterUninstallEntry();

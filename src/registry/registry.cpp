@@ -1,0 +1,207 @@
+#include "registry/registry.h"
+
+#include "support/platform.h"
+#include "support/test_hooks.h"
+#include "support/text.h"
+
+bool SettingsKeyPath(HKEY root, const char* subPath, char* path, size_t capacity)
+{
+    if (root != HKEY_CURRENT_USER)
+        return CopyText(path, capacity, subPath);
+    if (subPath[0] == '\\')
+        return CopyText(path, capacity, subPath + 1);
+    path[0] = '\0';
+    bool ok = AppendText(path, capacity, "Software\\Molvane");
+    if (ok && subPath[0])
+        ok = AppendText(path, capacity, "\\") && AppendText(path, capacity, subPath);
+    if (!ok && capacity)
+        path[0] = '\0';
+    return ok;
+}
+
+static HKEY CreateKeyForWrite(HKEY root, const char* subPath)
+{
+    char path[KeyPathCapacity];
+    if (!SettingsKeyPath(root, subPath, path, sizeof path))
+        return NULL;
+    HKEY key;
+    if (RegCreateKeyExA(root, path, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_WRITE, NULL, &key, NULL) != ERROR_SUCCESS)
+        return NULL;
+    return key;
+}
+
+static HKEY OpenKey(HKEY root, const char* subPath, REGSAM access)
+{
+    char path[KeyPathCapacity];
+    if (!SettingsKeyPath(root, subPath, path, sizeof path))
+        return NULL;
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, access, &key) != ERROR_SUCCESS)
+        return NULL;
+    return key;
+}
+
+static HKEY OpenKeyForRead(HKEY root, const char* subPath)
+{
+    return OpenKey(root, subPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS);
+}
+
+static bool WriteValue(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data,
+                       DWORD size)
+{
+    HKEY key = CreateKeyForWrite(root, subPath);
+    if (!key)
+        return false;
+    TEST_FAULT_POINT();
+    RegSetValueExA(key, valueName, 0, type, (const BYTE*)data, size);
+    RegCloseKey(key);
+    return true;
+}
+
+bool WriteRegString(HKEY root, const char* subPath, const char* valueName, const char* text)
+{
+    return WriteValue(root, subPath, valueName, REG_SZ, text, (DWORD)TextLength(text) + 1);
+}
+
+bool WriteRegDword(HKEY root, const char* subPath, const char* valueName, DWORD value)
+{
+    return WriteValue(root, subPath, valueName, REG_DWORD, &value, sizeof value);
+}
+
+bool WriteRegBinary(HKEY root, const char* subPath, const char* valueName, const void* data, DWORD size)
+{
+    return WriteValue(root, subPath, valueName, REG_BINARY, data, size);
+}
+
+bool ReadRegString(HKEY root, const char* subPath, const char* valueName, char* buffer, const char* defaultText,
+                   DWORD bufferSize)
+{
+    if (bufferSize == 0)
+        return false;
+    bool ok = false;
+    HKEY key = OpenKeyForRead(root, subPath);
+    if (key) {
+        DWORD size = bufferSize;
+        if (RegQueryValueExA(key, valueName, NULL, NULL, (BYTE*)buffer, &size) == ERROR_SUCCESS) {
+            // A stored value without its terminator, or one that fills the
+            // buffer exactly, still has to come back as a terminated text.
+            if (size > 0 && buffer[size - 1] == '\0')
+                ok = true;
+            else if (size < bufferSize) {
+                buffer[size] = '\0';
+                ok = true;
+            }
+        }
+        RegCloseKey(key);
+    }
+    if (!ok && !CopyText(buffer, bufferSize, defaultText))
+        buffer[0] = '\0';
+    return ok;
+}
+
+DWORD ReadRegDword(HKEY root, const char* subPath, const char* valueName, DWORD defaultValue)
+{
+    DWORD result = defaultValue;
+    HKEY key = OpenKeyForRead(root, subPath);
+    if (key) {
+        BYTE bytes[4];
+        DWORD size = sizeof bytes;
+        if (RegQueryValueExA(key, valueName, NULL, NULL, bytes, &size) == ERROR_SUCCESS && size == 4)
+            result = (DWORD)bytes[0] | ((DWORD)bytes[1] << 8) | ((DWORD)bytes[2] << 16) | ((DWORD)bytes[3] << 24);
+        RegCloseKey(key);
+    }
+    return result;
+}
+
+LONG DeleteRegKey(HKEY root, const char* subPath)
+{
+    char path[KeyPathCapacity];
+    if (!SettingsKeyPath(root, subPath, path, sizeof path))
+        return ERROR_BUFFER_OVERFLOW;
+    TEST_FAULT_POINT();
+    return RegDeleteKeyA(root, path);
+}
+
+static unsigned g_deletedInPass;
+static unsigned g_lastPasses;
+
+static void DeletePass(HKEY root, const char* path)
+{
+    if (path[0] == '\0')
+        return;
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    for (DWORD index = 0;; ++index) {
+        char name[SubKeyNameCapacity];
+        DWORD nameLength = sizeof name;
+        if (RegEnumKeyExA(key, index, name, &nameLength, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+            break;
+        char child[ChildPathCapacity];
+        // A child path that does not fit is not deleted under another name;
+        // its parent then stays, as a key that cannot be deleted does.
+        if (JoinPath(child, sizeof child, path, name))
+            DeletePass(root, child);
+    }
+    RegCloseKey(key);
+    TEST_FAULT_POINT();
+    if (RegDeleteKeyA(root, path) == ERROR_SUCCESS)
+        ++g_deletedInPass;
+}
+
+void DeleteRegKeyTree(HKEY root, const char* subPath)
+{
+    char path[TreePathCapacity];
+    g_lastPasses = 0;
+    if (!SettingsKeyPath(root, subPath, path, sizeof path))
+        return;
+    if (NtMajorVersion() == 0 && RegDeleteKeyA(root, path) == ERROR_SUCCESS)
+        return;
+    do {
+        g_deletedInPass = 0;
+        DeletePass(root, path);
+        ++g_lastPasses;
+    } while (g_deletedInPass != 0);
+}
+
+unsigned LastDeleteTreePasses() { return g_lastPasses; }
+
+void DeleteRegValue(HKEY root, const char* subPath, const char* valueName)
+{
+    HKEY key = OpenKey(root, subPath, KEY_WRITE);
+    if (!key)
+        return;
+    TEST_FAULT_POINT();
+    RegDeleteValueA(key, valueName);
+    RegCloseKey(key);
+}
+
+bool RegKeyExists(HKEY root, const char* subPath)
+{
+    HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
+    if (!key)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool WriteSettingsString(const char* subPath, const char* valueName, const char* text)
+{
+    return WriteRegString(HKEY_CURRENT_USER, subPath, valueName, text);
+}
+
+bool WriteSettingsDword(const char* subPath, const char* valueName, DWORD value)
+{
+    return WriteRegDword(HKEY_CURRENT_USER, subPath, valueName, value);
+}
+
+bool ReadSettingsString(const char* subPath, const char* valueName, char* buffer, const char* defaultText,
+                        DWORD bufferSize)
+{
+    return ReadRegString(HKEY_CURRENT_USER, subPath, valueName, buffer, defaultText, bufferSize);
+}
+
+DWORD ReadSettingsDword(const char* subPath, const char* valueName, DWORD defaultValue)
+{
+    return ReadRegDword(HKEY_CURRENT_USER, subPath, valueName, defaultValue);
+}
