@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "native/lead_bytes.h"
+#include "support/text.h"
+
+namespace {
+
+// "表" in code page 936 is B1 ED; "\x95\x5C" is a real double-byte character
+// whose trail byte is the backslash.
+const char Dbcs5C[] = "\x95\x5C";
+
+struct NameCase {
+    const char* path;
+    const char* name;
+};
+
+const NameCase NameCases[] = {
+    {"C:\\dir\\file.exe", "file.exe"},
+    {"dir/sub\\name", "name"},
+    {"C:\\dir\\", ""},
+    {"dir/", ""},
+    {"C:name", "name"},
+    {"C:", ""},
+    {"name", "name"},
+    {"", ""},
+};
+
+class NameInPathTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { GetParam() ? UseCodePage936() : UseSingleByteCodePage(); }
+};
+
+TEST_P(NameInPathTest, FindsTheNameComponent)
+{
+    for (const NameCase& c : NameCases) {
+        char* name = NameInPath(c.path);
+        EXPECT_STREQ(c.name, name) << c.path;
+        EXPECT_GE(name, c.path);
+        EXPECT_LE(name, c.path + TextLength(c.path));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, NameInPathTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "cp936" : "cp1252"; });
+
+TEST(NameInPath, TrailByte5CIsNoSeparatorUnderCodePage936)
+{
+    UseCodePage936();
+    std::string path = std::string("C:\\dir\\") + Dbcs5C + "x.txt";
+    EXPECT_STREQ((std::string(Dbcs5C) + "x.txt").c_str(), NameInPath(path.c_str()));
+    // A single-byte code page sees the 0x5C as a separator.
+    UseSingleByteCodePage();
+    EXPECT_STREQ("x.txt", NameInPath(path.c_str()));
+}
+
+TEST(NameInPath, LeadByteBeforeColonIsNoDrive)
+{
+    UseCodePage936();
+    // B1 3A is one double-byte character, so its trail byte is no drive colon.
+    EXPECT_STREQ("\xB1:name", NameInPath("\xB1:name"));
+}
+
+struct AppendCase {
+    const char* in;
+    const char* out;
+};
+
+TEST(AppendPathSeparator, Table)
+{
+    const AppendCase cases[] = {
+        {"", ""}, {"C:\\", "C:\\"}, {"C:", "C:\\"}, {"C:\\dir", "C:\\dir\\"}, {"a/", "a/\\"},
+    };
+    for (bool dbcs : {true, false}) {
+        dbcs ? UseCodePage936() : UseSingleByteCodePage();
+        for (const AppendCase& c : cases) {
+            char buffer[32];
+            CopyText(buffer, sizeof buffer, c.in);
+            AppendPathSeparator(buffer);
+            EXPECT_STREQ(c.out, buffer) << c.in << (dbcs ? " cp936" : " cp1252");
+        }
+    }
+}
+
+TEST(AppendPathSeparator, AfterTrailByte5CUnderCodePage936)
+{
+    UseCodePage936();
+    char buffer[32] = "C:\\";
+    AppendText(buffer, sizeof buffer, Dbcs5C);
+    AppendPathSeparator(buffer);
+    EXPECT_EQ(std::string("C:\\") + Dbcs5C + "\\", buffer);
+    UseSingleByteCodePage();
+    char single[32] = "C:\\";
+    AppendText(single, sizeof single, Dbcs5C);
+    AppendPathSeparator(single);
+    EXPECT_EQ(std::string("C:\\") + Dbcs5C, single);
+}
+
+TEST(TrimTrailingSpace, Table)
+{
+    const AppendCase cases[] = {
+        {"word \t\r\n", "word"}, {" \t\r\n ", ""}, {" word", " word"}, {"", ""}, {"a\vb\f", "a\vb\f"},
+    };
+    for (const AppendCase& c : cases) {
+        char buffer[32];
+        CopyText(buffer, sizeof buffer, c.in);
+        EXPECT_STREQ(c.out, TrimTrailingSpace(buffer));
+    }
+}
+
+TEST(LastChar, Table)
+{
+    UseCodePage936();
+    const char* empty = "";
+    EXPECT_EQ(empty, LastChar(empty));
+    const char* ascii = "abc";
+    EXPECT_EQ(ascii + 2, LastChar(ascii));
+    std::string dbcs = std::string("a") + Dbcs5C;
+    EXPECT_EQ(dbcs.c_str() + 1, LastChar(dbcs.c_str()));
+    UseSingleByteCodePage();
+    EXPECT_EQ(dbcs.c_str() + 2, LastChar(dbcs.c_str()));
+}
+
+TEST(LastChar, LeadByteBeforeTerminatorDoesNotStepPastTheEnd)
+{
+    UseCodePage936();
+    const char truncated[] = "ab\x95";
+    EXPECT_EQ(truncated + 2, LastChar(truncated));
+    EXPECT_EQ(truncated + 3, NextChar(truncated + 2));
+    EXPECT_STREQ("ab\x95", NameInPath(truncated));
+}
+
+TEST(BoundedText, RefusesInsteadOfTruncating)
+{
+    char buffer[8] = "abc";
+    EXPECT_FALSE(AppendText(buffer, sizeof buffer, "defgh"));
+    EXPECT_STREQ("abc", buffer);
+    EXPECT_TRUE(AppendText(buffer, sizeof buffer, "defg"));
+    EXPECT_STREQ("abcdefg", buffer);
+    EXPECT_FALSE(CopyText(buffer, sizeof buffer, "12345678"));
+    EXPECT_STREQ("abcdefg", buffer);
+
+    char path[12] = "C:\\a\\b.exe";
+    EXPECT_FALSE(ReplaceNameInPath(path, sizeof path, "long.name"));
+    EXPECT_STREQ("C:\\a\\b.exe", path);
+    EXPECT_TRUE(ReplaceNameInPath(path, sizeof path, "x.dll"));
+    EXPECT_STREQ("C:\\a\\x.dll", path);
+
+    char joined[8];
+    EXPECT_TRUE(JoinPath(joined, sizeof joined, "C:", "ab"));
+    EXPECT_STREQ("C:\\ab", joined);
+    EXPECT_FALSE(JoinPath(joined, sizeof joined, "C:\\dir", "x"));
+}
+
+TEST(AsciiCompare, IgnoresOnlyAsciiCase)
+{
+    EXPECT_TRUE(AsciiEqualNoCase("Molvane.ZIP", "molvane.zip"));
+    EXPECT_FALSE(AsciiEqualNoCase("Molvane", "Molvane.ZIP"));
+    EXPECT_FALSE(AsciiEqualNoCase("\xC1", "\xE1"));
+    EXPECT_TRUE(AsciiStartsWithNoCase("/SETUPX", "/setup"));
+    EXPECT_FALSE(AsciiStartsWithNoCase("/set", "/setup"));
+}
+
+}  // namespace
