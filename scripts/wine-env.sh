@@ -33,3 +33,27 @@ start_xvfb() {
   export DISPLAY=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
 }
+
+# Copies the template prefix into the empty folder $1.
+copy_template() {
+  local target=$1 entry sub w
+  # The Windows folder (almost 600 MB of system modules nobody writes) is
+  # linked, not copied; everything else, the registry included, is copied.
+  for entry in "$MOLVANE_WINE_TEMPLATE"/* "$MOLVANE_WINE_TEMPLATE"/.[!.]*; do
+    [ -e "$entry" ] || continue
+    case "$entry" in
+      */drive_c) mkdir -p "$target/drive_c"
+        for sub in "$entry"/*; do
+          if [ "${sub##*/}" = windows ]; then
+            # Files right in the Windows folder (win.ini and the like) may be
+            # rewritten in place, so they are copied; the module folders are linked.
+            mkdir -p "$target/drive_c/windows"
+            for w in "$sub"/*; do
+              if [ -d "$w" ]; then cp -al "$w" "$target/drive_c/windows/"; else cp -a "$w" "$target/drive_c/windows/"; fi
+            done
+          else cp -a "$sub" "$target/drive_c/"; fi
+        done ;;
+      *) cp -a "$entry" "$target/" ;;
+    esac
+  done
+}

@@ -9,25 +9,7 @@ source "$(dirname "$0")/wine-env.sh"
 "$(dirname "$0")/make-wine-template.sh" >&2 || exit 1
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/molvane-prefix.XXXXXX")
-# The Windows folder (almost 600 MB of system modules nobody writes) is
-# linked, not copied; everything else, the registry included, is copied.
-for entry in "$MOLVANE_WINE_TEMPLATE"/* "$MOLVANE_WINE_TEMPLATE"/.[!.]*; do
-  [ -e "$entry" ] || continue
-  case "$entry" in
-    */drive_c) mkdir -p "$prefix/drive_c"
-      for sub in "$entry"/*; do
-        if [ "${sub##*/}" = windows ]; then
-          # Files right in the Windows folder (win.ini and the like) may be
-          # rewritten in place, so they are copied; the module folders are linked.
-          mkdir -p "$prefix/drive_c/windows"
-          for w in "$sub"/*; do
-            if [ -d "$w" ]; then cp -al "$w" "$prefix/drive_c/windows/"; else cp -a "$w" "$prefix/drive_c/windows/"; fi
-          done
-        else cp -a "$sub" "$prefix/drive_c/"; fi
-      done ;;
-    *) cp -a "$entry" "$prefix/" ;;
-  esac
-done
+copy_template "$prefix"
 export WINEPREFIX=$prefix
 if [ -n "${MOLVANE_WINE_VERSION:-}" ]; then
   # Every program of the run sees the version, the program under test and
