@@ -47,6 +47,13 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src/res -I${ICON_DIR
 molvane_exe(Uninstall molvane_core ${OUT_DIR})
 molvane_exe(UninstallProbe molvane_probe_core ${PROBE_DIR})
 
+# The English language module: resources only, the same layouts.
+add_library(EnglishModule SHARED src/res/xqvlng.rc tools/module_entry/module_entry.c)
+add_dependencies(EnglishModule icons)
+set_target_properties(EnglishModule PROPERTIES OUTPUT_NAME xqvlng PREFIX "" LINKER_LANGUAGE C
+  RUNTIME_OUTPUT_DIRECTORY ${OUT_DIR}/english)
+target_link_options(EnglishModule PRIVATE -nostdlib -Wl,-e,_ResourceModuleEntry@12 -s)
+
 file(GLOB COMPANION_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*/CMakeLists.txt)
 foreach(dir ${COMPANION_CMAKE})
   get_filename_component(d ${dir} DIRECTORY)

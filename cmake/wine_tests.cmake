@@ -21,7 +21,7 @@ file(GLOB TEST_MODULES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/fixtures
 set(TEST_MODULE_TARGETS)
 foreach(rc ${TEST_MODULES})
   get_filename_component(name ${rc} NAME_WE)
-  add_library(fixture_${name} SHARED ${rc} ${CMAKE_SOURCE_DIR}/tests/wine/fixtures/module_entry.c)
+  add_library(fixture_${name} SHARED ${rc} ${CMAKE_SOURCE_DIR}/tools/module_entry/module_entry.c)
   # Each module is a language module of its own folder: fixtures/NAME/xqvlng.dll.
   set_target_properties(fixture_${name} PROPERTIES OUTPUT_NAME xqvlng PREFIX "" LINKER_LANGUAGE C
     RUNTIME_OUTPUT_DIRECTORY ${TEST_OUT_DIR}/fixtures/${name})
@@ -37,7 +37,7 @@ foreach(src ${WINE_TESTS})
   target_link_libraries(${name} PRIVATE wine_test_support gtest_main)
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TEST_OUT_DIR})
-  add_dependencies(${name} Uninstall UninstallProbe MolvaneStandIn XqvExtStandIn ${TEST_MODULE_TARGETS})
+  add_dependencies(${name} Uninstall UninstallProbe MolvaneStandIn XqvExtStandIn EnglishModule ${TEST_MODULE_TARGETS})
   file(STRINGS ${src} version_line REGEX "^// wine-versions:")
   set(versions default)
   if(version_line)
