@@ -13,7 +13,8 @@ step "1. Installing what is missing (Debian packages, the zh_CN.UTF-8 locale)"
 "$root/scripts/bootstrap.sh"
 
 step "2. Building Uninstall.exe and the stand-ins into $build/win/out"
-"$root/scripts/build.sh" win >"$build-demo-build.log" 2>&1 || { cat "$build-demo-build.log"; exit 1; }
+mkdir -p "$build"
+"$root/scripts/build.sh" win >"$build/demo-build.log" 2>&1 || { cat "$build/demo-build.log"; exit 1; }
 out="$build/win/out"
 ls -l "$out"
 
