@@ -1,0 +1,120 @@
+#include "uninstall/uninstall_list.h"
+
+#include "support/text.h"
+
+bool InstallationFolderOf(const char* executable, char* folder, size_t capacity)
+{
+    const char* last = nullptr;
+    for (const char* p = executable; *p; p = NextChar(p))
+        if (*p == '\\')
+            last = p;
+    if (!last)
+        return false;
+    const char* end = (last != executable && last[-1] == ':') ? last + 1 : last;
+    size_t n = (size_t)(end - executable);
+    if (n + 1 > capacity)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        folder[i] = executable[i];
+    folder[n] = '\0';
+    return true;
+}
+
+// A component made of dots and blanks only, other than ".".
+static bool DotsOnly(const char* begin, const char* end)
+{
+    if (end - begin == 1 && *begin == '.')
+        return false;
+    bool dot = false;
+    for (const char* p = begin; p < end; ++p) {
+        if (*p == '.')
+            dot = true;
+        else if (*p != ' ')
+            return false;
+    }
+    return dot;
+}
+
+static bool EntryStaysInside(const char* entry)
+{
+    if (IsPathSeparator(entry[0]))
+        return false;
+    const char* component = entry;
+    for (const char* p = entry;; p = NextChar(p)) {
+        if (IsDriveSeparator(*p))
+            return false;
+        if (*p == '\0' || IsPathSeparator(*p)) {
+            if (DotsOnly(component, p))
+                return false;
+            if (*p == '\0')
+                return true;
+            component = p + 1;
+        }
+    }
+}
+
+bool ListEntryPath(char* dst, size_t capacity, const char* folder, const char* entry)
+{
+    if (capacity == 0)
+        return false;
+    dst[0] = '\0';
+    if (!EntryStaysInside(entry) || !CopyText(dst, capacity, folder) || !AppendText(dst, capacity, entry)) {
+        dst[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+void StartListReader(ListReader& reader, ListSource read, void* context)
+{
+    reader.read = read;
+    reader.context = context;
+    reader.have = 0;
+    reader.at = 0;
+    reader.ended = false;
+}
+
+// The next byte of the source; false at its end.
+static bool NextByte(ListReader& r, char* c)
+{
+    if (r.at == r.have) {
+        if (r.ended)
+            return false;
+        r.have = r.read(r.context, r.chunk, sizeof r.chunk);
+        r.at = 0;
+        if (r.have == 0) {
+            r.ended = true;
+            return false;
+        }
+    }
+    *c = r.chunk[r.at++];
+    return true;
+}
+
+static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool NextListEntry(ListReader& reader, char* line)
+{
+    for (;;) {
+        size_t n = 0;
+        bool any = false, damaged = false;
+        char c;
+        while (NextByte(reader, &c)) {
+            any = true;
+            if (c == '\n')
+                break;
+            if (c == '\0')
+                damaged = true;
+            else if (n + 1 < ListLineCapacity)
+                line[n++] = c;
+            else if (!IsBlank(c))
+                damaged = true;
+        }
+        if (!any)
+            return false;
+        line[n] = '\0';
+        TrimTrailingSpace(line);
+        if (!damaged && line[0] != '\0')
+            return true;
+    }
+}
