@@ -1,7 +1,133 @@
 #include "integration/shortcuts.h"
 
-// Filled in by the shortcuts work.
-void ApplyShortcuts(const IntegrationOptions&, char*) {}
-bool CreateShellLink(const char*, const char*, const char*) { return false; }
-bool SpecialFolderPath(int, char*) { return false; }
-bool DeleteFolderTree(char*) { return false; }
+#include <windows.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <shellapi.h>
+
+#include "integration/link_title.h"
+#include "lang/messages.h"
+#include "support/platform.h"
+#include "support/test_hooks.h"
+#include "support/text.h"
+
+static const char LinkDescription[] = "Molvane";
+static const char MainLinkName[] = "Molvane.lnk";
+static const char GroupName[] = "Molvane";
+
+enum { GroupItemCount = 3, LinkPathUnits = 260 };
+
+bool CreateShellLink(const char* target, const char* linkPath, const char* description)
+{
+    IShellLinkA* link = NULL;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&link)))
+        return false;
+    link->SetPath(target);
+    link->SetDescription(description);
+    bool saved = false;
+    IPersistFile* file = NULL;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void**)&file))) {
+        WCHAR wide[LinkPathUnits];
+        // A path that does not fit is not saved: a cut-off name would be
+        // another file, or no terminated name at all.
+        if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, wide, LinkPathUnits) > 0)
+            saved = SUCCEEDED(file->Save(wide, TRUE));
+        file->Release();
+    }
+    link->Release();
+    return saved;
+}
+
+bool SpecialFolderPath(int csidl, char* path)
+{
+    LPITEMIDLIST list = NULL;
+    if (FAILED(SHGetSpecialFolderLocation(NULL, csidl, &list)))
+        return false;
+    // A folder without a file-system path counts as a failed query: an
+    // empty path would make the names below relative to the current folder.
+    bool ok = SHGetPathFromIDListA(list, path) != FALSE && path[0] != '\0';
+    IMalloc* allocator = NULL;
+    if (SUCCEEDED(SHGetMalloc(&allocator))) {
+        allocator->Free(list);
+        allocator->Release();
+    }
+    return ok;
+}
+
+bool DeleteFolderTree(char* path)
+{
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    // The shell takes a list of names that ends in an empty name.
+    path[TextLength(path) + 1] = '\0';
+    SHFILEOPSTRUCTA operation;
+    ZeroMemory(&operation, sizeof operation);
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = path;
+    operation.fFlags = FOF_NOCONFIRMATION | FOF_SILENT;
+    TEST_RECORD("SHFileOperation", path);
+    return SHFileOperationA(&operation) == 0;
+}
+
+// The desktop or start-menu shortcut; target is null when the executable's
+// path could not be taken, and nothing is then created.
+static void ApplyMainShortcut(int csidl, bool create, const char* target)
+{
+    char path[PathCapacity];
+    if (!SpecialFolderPath(csidl, path) || !JoinPath(path, sizeof path, path, MainLinkName))
+        return;
+    if (!create)
+        DeleteFileA(path);
+    else if (target)
+        CreateShellLink(target, path, LinkDescription);
+}
+
+struct GroupItem {
+    const char* targetName;
+    const char* title;
+};
+
+static void ApplyProgramGroup(int csidl, bool create, const GroupItem* items, char* groupPath)
+{
+    char group[PathCapacity];
+    // One byte stays free behind the terminator for DeleteFolderTree.
+    if (!SpecialFolderPath(csidl, group) || !JoinPath(group, sizeof group - 1, group, GroupName))
+        return;
+    if (!create) {
+        DeleteFolderTree(group);
+        return;
+    }
+    if (groupPath)
+        CopyText(groupPath, PathCapacity, group);
+    CreateDirectoryA(group, NULL);
+    for (int i = 0; i < GroupItemCount; ++i) {
+        // Titles may come from a translation: one that is not a plain file
+        // name must not decide where a file is written.
+        if (!IsUsableLinkTitle(items[i].title))
+            continue;
+        char link[PathCapacity], target[PathCapacity];
+        if (!JoinPath(link, sizeof link, group, items[i].title) || !AppendText(link, sizeof link, ".lnk"))
+            continue;
+        if (!SiblingPath(target, items[i].targetName))
+            continue;
+        CreateShellLink(target, link, LinkDescription);
+    }
+}
+
+void ApplyShortcuts(const IntegrationOptions& options, char* groupPath)
+{
+    char target[PathCapacity];
+    const char* mainTarget = SiblingPath(target, "Molvane.exe") ? target : NULL;
+    ApplyMainShortcut(CSIDL_DESKTOPDIRECTORY, options.flag[FlagDesktop] != 0, mainTarget);
+    ApplyMainShortcut(CSIDL_STARTMENU, options.flag[FlagStartMenu] != 0, mainTarget);
+
+    const GroupItem items[GroupItemCount] = {
+        {"Molvane.exe", "Molvane"},
+        {"Molvane.hlp", LoadMessage(5102)},
+        {"Xqv.txt", LoadMessage(5103)},
+    };
+    bool create = options.flag[FlagProgramGroup] != 0;
+    ApplyProgramGroup(CSIDL_PROGRAMS, create, items, groupPath);
+    if (NtMajorVersion())
+        ApplyProgramGroup(CSIDL_COMMON_PROGRAMS, create, items, NULL);
+}
