@@ -5,6 +5,7 @@
 // module holder frees a module still loaded.
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
+#include "support/error_tally.h"
 #include "support/platform.h"
 
 namespace {
@@ -13,8 +14,10 @@ struct LeadByteTableInit {
 } g_leadByteTableInit;
 }  // namespace
 
+static ErrorTally g_errorTally;
 static ExtResource g_extResource;
 static LanguageResources g_languageResources;
 
+ErrorTally& TheErrorTally() { return g_errorTally; }
 ExtResource& TheExtResource() { return g_extResource; }
 LanguageResources& TheLanguageResources() { return g_languageResources; }

@@ -43,7 +43,7 @@ void CommonDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, c
             OpenHelp(window, helpContext);
         break;
     case WM_NOTIFY:
-        if (page && lParam && ((const NMHDR*)lParam)->code == (UINT)PSN_HELP && helpContext != 0)
+        if (page && lParam && ((const NMHDR*)lParam)->code == (UINT)PSN_HELP)
             OpenHelp(window, helpContext);
         break;
     }

@@ -1,23 +1,26 @@
-// The translation file "uninstall.lng" beside the executable.
+// The translation file "uninstall.lng" beside the executable, and the
+// reading direction of the user interface.
 #pragma once
 #include <stddef.h>
 
-enum class TranslationKind { Message = 0, Dialog = 1, Other = 2 };
+#include "lang/language_file.h"
 
 class LanguageResources {
 public:
-    LanguageResources();
-    ~LanguageResources();
+    LanguageResources() : RightToLeft(false) {}
+    // A name without a backslash is looked for beside the executable.
     void Load(const char* fileName);
-    bool IsLoaded() const { return data != nullptr; }
+    bool IsLoaded() const { return file.IsLoaded(); }
     // dst may be text itself; context may be null.
     void TranslateText(const char* text, char* dst, size_t capacity, TranslationKind kind,
-                       const char* context) const;
+                       const char* context) const
+    {
+        file.TranslateText(text, dst, capacity, kind, context);
+    }
     bool RightToLeft;
 
 private:
-    char* data;
-    int length;
+    LanguageFile file;
 };
 
 LanguageResources& TheLanguageResources();

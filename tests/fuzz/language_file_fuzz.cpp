@@ -1,0 +1,45 @@
+// The translation-file parser and lookup on arbitrary files: every indexed
+// key is looked up (binary search and extraction), a few texts are
+// translated (misses and the linear scan) at capacities from 1 up.
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "../native/error_tally_instance.h"
+#include "../native/memory_source.h"
+#include "lang/language_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    // The first byte picks the destination size; the rest is the file.
+    size_t capacity = 1 + data[0] * 2;
+    MemorySource source(std::string((const char*)data + 1, size - 1), data[0] % 7 == 6 ? 2 : 0);
+    LanguageFile file;
+    file.ReadSection(source);
+    file.BuildIndex();
+    std::vector<char> dst(capacity + 1);
+    if (file.IsLoaded()) {
+        const Array<int>& index = file.Index();
+        for (int i = 0; i < index.Count() && i < 64; ++i) {
+            char key[KeyLength + 1];
+            memcpy(key, file.Data() + index[i], KeyLength);
+            key[KeyLength] = '\0';
+            dst[capacity] = '#';
+            file.Lookup(key, dst.data(), capacity);
+            if (dst[capacity] != '#')
+                __builtin_trap();
+        }
+    }
+    static const char* const texts[] = {"abc", "", "LTR", "OK"};
+    for (const char* text : texts) {
+        file.TranslateText(text, dst.data(), capacity, TranslationKind::Message, nullptr);
+        file.TranslateText(text, dst.data(), capacity, TranslationKind::Dialog, "SETUPDLG");
+        int h, v;
+        ParseScale(dst.data(), &h, &v);
+    }
+    return 0;
+}
