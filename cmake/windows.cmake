@@ -61,3 +61,4 @@ foreach(dir ${COMPANION_CMAKE})
 endforeach()
 
 include(cmake/wine_tests.cmake)
+add_subdirectory(bench)
