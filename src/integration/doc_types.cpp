@@ -1,6 +1,69 @@
 #include "integration/doc_types.h"
 
-// Filled in by the registration work.
-void RegisterAppPath() {}
-void RegisterDocumentTypes() {}
-void RegisterUninstallEntry() {}
+#include <windows.h>
+#include <shlobj.h>
+
+#include "lang/messages.h"
+#include "registry/registry.h"
+#include "support/platform.h"
+#include "support/text.h"
+
+static const char AppPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Molvane.exe";
+static const char UninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Molvane archiver";
+
+// before + text + after into a path-sized buffer; false when it does not fit,
+// so that a cut-off command is never registered.
+static bool Surround(char* dst, const char* before, const char* text, const char* after)
+{
+    dst[0] = '\0';
+    return AppendText(dst, PathCapacity, before) && AppendText(dst, PathCapacity, text) &&
+           AppendText(dst, PathCapacity, after);
+}
+
+static bool MainProgramPath(char* path) { return SiblingPath(path, "Molvane.exe"); }
+
+void RegisterAppPath()
+{
+    char path[PathCapacity];
+    if (MainProgramPath(path))
+        WriteRegString(HKEY_LOCAL_MACHINE, AppPathKey, "", path);
+    DWORD n = GetCurrentDirectoryA(sizeof path, path);
+    if (n > 0 && n < sizeof path)
+        WriteRegString(HKEY_LOCAL_MACHINE, AppPathKey, "Path", path);
+}
+
+void RegisterDocumentTypes()
+{
+    char program[PathCapacity], open[PathCapacity], archiveIcon[PathCapacity], volumeIcon[PathCapacity];
+    bool known = MainProgramPath(program);
+    const char* openText = known && Surround(open, "\"", program, "\" \"%1\"") ? open : NULL;
+    const char* archiveIconText = known && Surround(archiveIcon, "", program, ",0") ? archiveIcon : NULL;
+    const char* volumeIconText = known && Surround(volumeIcon, "", program, ",1") ? volumeIcon : NULL;
+    const struct {
+        const char* key;
+        const char* value;
+    } rows[] = {
+        {"Molvane", LoadMessage(5109)},
+        {"Molvane\\shell\\open\\command", openText},
+        {"Molvane\\DefaultIcon", archiveIconText},
+        {"Molvane.ZIP", LoadMessage(5110)},
+        {"Molvane.ZIP\\shell\\open\\command", openText},
+        {"Molvane.ZIP\\DefaultIcon", archiveIconText},
+        {".rev", "Molvane.REV"},
+        {"Molvane.REV", LoadMessage(5111)},
+        {"Molvane.REV\\shell\\open\\command", openText},
+        {"Molvane.REV\\DefaultIcon", volumeIconText},
+    };
+    for (const auto& row : rows)
+        if (row.value)
+            WriteRegString(HKEY_CLASSES_ROOT, row.key, "", row.value);
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, NULL, NULL);
+}
+
+void RegisterUninstallEntry()
+{
+    WriteRegString(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayName", LoadMessage(5101));
+    char path[PathCapacity], command[PathCapacity];
+    if (ModulePath(path) && Surround(command, "\"", path, "\""))
+        WriteRegString(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString", command);
+}
