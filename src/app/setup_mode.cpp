@@ -1,4 +1,23 @@
 #include "app/setup_mode.h"
 
-// Filled in by the setup-dialog work; until then setup mode does nothing.
-void RunSetupMode() {}
+#include <windows.h>
+#include <shellapi.h>
+
+#include "app/app_state.h"
+#include "app/completion_dialog.h"
+#include "app/setup_dialog.h"
+#include "lang/ext_resource.h"
+#include "support/test_hooks.h"
+
+void RunSetupMode()
+{
+    // Only 1 means confirmed: -1, a dialog that could not be created,
+    // applied nothing and must not be followed by the completion dialog.
+    if (DialogBoxParamA(ResourceInstance, "SETUPDLG", NULL, SetupDialogProc, 0) != 1)
+        return;
+    DialogBoxParamA(ResourceInstance, "DONEDLG", NULL, CompletionDialogProc, 0);
+    if (ProgramGroupPath[0] != '\0') {
+        TEST_RECORD("OpenFolder", ProgramGroupPath);
+        ShellExecuteA(NULL, "open", ProgramGroupPath, NULL, "", SW_SHOWNORMAL);
+    }
+}

@@ -1,0 +1,105 @@
+#include "app/completion_dialog.h"
+
+#include <shellapi.h>
+
+#include "app/app_state.h"
+#include "lang/dialog_hook.h"
+#include "res/resource_ids.h"
+#include "support/text.h"
+
+const char HomepageUrl[] = "http://www.molvane.com/";
+
+bool RunProgram(char* commandLine, const char* workingFolder, DWORD waitMilliseconds)
+{
+    STARTUPINFOA startup = STARTUPINFOA();
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, workingFolder, &startup, &process))
+        return false;
+    if (waitMilliseconds != 0)
+        WaitForSingleObject(process.hProcess, waitMilliseconds);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+// The current directory; false when it does not fit 1024 bytes.
+static bool CurrentFolder(char* folder)
+{
+    DWORD n = GetCurrentDirectoryA(PathCapacity, folder);
+    return n != 0 && n < PathCapacity;
+}
+
+// A file of the installation folder (the current directory). A drive's
+// root already ends in a backslash and gets no second one.
+static bool InstalledFile(char* path, const char* name)
+{
+    return CurrentFolder(path) && AppendPathSeparatorBounded(path, PathCapacity) &&
+           AppendText(path, PathCapacity, name);
+}
+
+static void RunMainProgram()
+{
+    char path[PathCapacity];
+    char command[PathCapacity + 2];
+    if (!InstalledFile(path, "Molvane.exe"))
+        return;
+    CopyText(command, sizeof command, "\"");
+    AppendText(command, sizeof command, path);
+    AppendText(command, sizeof command, "\"");
+    RunProgram(command, NULL, 0);
+}
+
+static void OpenInShell(const char* target) { ShellExecuteA(NULL, "open", target, NULL, "", SW_SHOWNORMAL); }
+
+static void OpenInstalledFile(const char* name)
+{
+    char path[PathCapacity];
+    if (InstalledFile(path, name))
+        OpenInShell(path);
+}
+
+static void InitCompletionDialog(HWND window)
+{
+    SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon);
+    SendDlgItemMessageA(window, IDC_BANNER, WM_SETFONT, (WPARAM)BannerFont, FALSE);
+    char folder[PathCapacity];
+    if (CurrentFolder(folder))
+        SetDlgItemTextA(window, IDC_FOLDER, folder);
+    if (SilentMode)
+        SendMessageA(window, WM_COMMAND, IDOK, 0);
+}
+
+INT_PTR CALLBACK CompletionDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CommonDialogHook(window, message, wParam, lParam, "DONEDLG", 0, 0);
+    switch (message) {
+    case WM_INITDIALOG:
+        InitCompletionDialog(window);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+        case IDCANCEL:
+            EndDialog(window, 1);
+            break;
+        case IDC_RUN:
+            RunMainProgram();
+            break;
+        case IDC_READ_HELP:
+            WinHelpA(window, "molvane.hlp", HELP_FINDER, 0);
+            break;
+        case IDC_LICENSE:
+            OpenInstalledFile("license.txt");
+            break;
+        case IDC_PRICES:
+            OpenInstalledFile("order.txt");
+            break;
+        case IDC_HOMEPAGE:
+            OpenInShell(HomepageUrl);
+            break;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}

@@ -1,0 +1,61 @@
+#include "app/context_items_dialog.h"
+
+#include "lang/dialog_hook.h"
+#include "lang/ext_resource.h"
+#include "registry/registry.h"
+#include "res/resource_ids.h"
+
+static const char MenuItemsKey[] = "Setup\\MenuItems";
+
+// In check-box order, 101 to 109.
+static const char* const MenuItemNames[] = {"ExtrTo", "ExtrHere", "Extr",     "ExtrSep",  "OpenSFX",
+                                            "AddTo",  "AddArc",   "EmailArc", "EmailOpt"};
+enum { MenuItemCount = sizeof MenuItemNames / sizeof MenuItemNames[0] };
+
+INT_PTR OpenContextItemsDialog(HWND owner)
+{
+    return DialogBoxParamA(ResourceInstance, "CONTEXTITEMS", owner, ContextItemsDialogProc, 0);
+}
+
+static void ShowMenuItems(HWND window)
+{
+    // Any number other than 0 shows the item ticked: a value written by
+    // another program as 2 or -1 still means "shown", and handing it to
+    // the two-state box unchanged would leave its look to the control.
+    for (int i = 0; i < MenuItemCount; ++i) {
+        DWORD shown = ReadSettingsDword(MenuItemsKey, MenuItemNames[i], 1);
+        CheckDlgButton(window, IDC_MENU_ITEM_FIRST + i, shown ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+static void StoreMenuItems(HWND window)
+{
+    for (int i = 0; i < MenuItemCount; ++i)
+        WriteSettingsDword(MenuItemsKey, MenuItemNames[i],
+                           IsDlgButtonChecked(window, IDC_MENU_ITEM_FIRST + i) == BST_CHECKED ? 1 : 0);
+}
+
+INT_PTR CALLBACK ContextItemsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CommonDialogHook(window, message, wParam, lParam, "CONTEXTITEMS", 310, 0);
+    switch (message) {
+    case WM_HELP:
+        // Handled: the setup dialog behind must not open its own topic.
+        return TRUE;
+    case WM_INITDIALOG:
+        ShowMenuItems(window);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            StoreMenuItems(window);
+            EndDialog(window, 1);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(window, 0);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}

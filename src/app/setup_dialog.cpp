@@ -1,0 +1,96 @@
+#include "app/setup_dialog.h"
+
+#include <richedit.h>
+
+#include "app/app_state.h"
+#include "app/context_items_dialog.h"
+#include "integration/doc_types.h"
+#include "lang/dialog_hook.h"
+#include "res/resource_ids.h"
+
+enum { ShortcutBoxCount = FlagCount - FlagDesktop };
+
+// The record the open dialog shows; the dialog is modal, so one suffices.
+static IntegrationOptions DialogOptions;
+
+void CollectOptions(HWND window, IntegrationOptions& options)
+{
+    for (int i = 0; i < ArchiveTypeCount; ++i)
+        options.flag[i] = IsDlgButtonChecked(window, IDC_TYPE_FIRST + i) ? 1 : 0;
+    for (int i = 0; i < ShortcutBoxCount; ++i)
+        options.flag[FlagDesktop + i] = IsDlgButtonChecked(window, IDC_DESKTOP + i) ? 1 : 0;
+}
+
+void ShowOptions(HWND window, const IntegrationOptions& options)
+{
+    for (int i = 0; i < ArchiveTypeCount; ++i)
+        CheckDlgButton(window, IDC_TYPE_FIRST + i, options.flag[i]);
+    for (int i = 0; i < ShortcutBoxCount; ++i)
+        CheckDlgButton(window, IDC_DESKTOP + i, options.flag[FlagDesktop + i]);
+    EnableDialogItem(window, IDC_CASCADED, options.flag[FlagShellExt] != 0);
+    EnableDialogItem(window, IDC_MENUICONS, options.flag[FlagShellExt] != 0);
+}
+
+void SelectAllArchiveTypes(HWND window)
+{
+    for (int id = IDC_TYPE_FIRST; id <= IDC_TYPE_LAST; ++id)
+        CheckDlgButton(window, id, BST_CHECKED);
+}
+
+void EnableDialogItem(HWND window, int id, bool on) { EnableWindow(GetDlgItem(window, id), on); }
+
+static void Confirm(HWND window)
+{
+    CollectOptions(window, DialogOptions);
+    StoreIntegrationOptions(DialogOptions);
+    ApplyIntegration(DialogOptions, ProgramGroupPath);
+    RegisterUninstallEntry();
+    EndDialog(window, 1);
+}
+
+static void InitSetupDialog(HWND window)
+{
+    DialogOptions = IntegrationOptions();
+    ReadIntegrationOptions(DialogOptions);
+    ShowOptions(window, DialogOptions);
+    SetForegroundWindow(window);
+    SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon);
+    SendDlgItemMessageA(window, IDC_EXPLANATION, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
+    if (SilentMode)
+        SendMessageA(window, WM_COMMAND, IDOK, 0);
+}
+
+INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CommonDialogHook(window, message, wParam, lParam, "SETUPDLG", 268, 0);
+    switch (message) {
+    case WM_INITDIALOG:
+        InitSetupDialog(window);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            Confirm(window);
+            break;
+        case IDCANCEL:
+            EndDialog(window, 0);
+            break;
+        case IDC_SHELLEXT: {
+            // Re-showing a scratch copy greys or enables 5117 and 5118
+            // without losing their ticks.
+            IntegrationOptions scratch = IntegrationOptions();
+            CollectOptions(window, scratch);
+            ShowOptions(window, scratch);
+            break;
+        }
+        case IDC_SELECT_ALL:
+            SelectAllArchiveTypes(window);
+            break;
+        case IDC_CONTEXT_ITEMS:
+            OpenContextItemsDialog(window);
+            break;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
