@@ -18,8 +18,7 @@ wine_user_reg "$WINEPREFIX" 'Software\Wine' 'Version=win10'
 wine_user_reg "$WINEPREFIX" 'Software\Wine\Explorer' 'Desktop=Default'
 wine_user_reg "$WINEPREFIX" 'Software\Wine\Explorer\Desktops' 'Default=1024x768'
 wine_user_reg "$WINEPREFIX" 'Software\Wine\WineDbg' 'ShowCrashDialog=dword:0'
-# The CJK font for the dialogs' "宋体".
-wine_user_reg "$WINEPREFIX" 'Software\Wine\Fonts\Replacements' 'SimSun=WenQuanYi Zen Hei' '\x5b8b\x4f53=WenQuanYi Zen Hei' 'NSimSun=WenQuanYi Zen Hei'
+wine_cjk_fonts "$WINEPREFIX"
 rm -f "$WINEPREFIX/wineserver" "$WINEPREFIX/.boot.log"
 touch "$WINEPREFIX/.complete"
 rm -rf "$target"

@@ -20,6 +20,13 @@ wine_user_reg() {
   } >>"$prefix/user.reg"
 }
 
+# The CJK font for the dialogs' "宋体" (SimSun). WenQuanYi Micro Hei stays
+# legible at the dialogs' 12 pixels; Zen Hei loses strokes there.
+wine_cjk_fonts() {
+  local face='WenQuanYi Micro Hei'
+  wine_user_reg "$1" 'Software\Wine\Fonts\Replacements' "SimSun=$face" "\\x5b8b\\x4f53=$face" "NSimSun=$face"
+}
+
 # Starts an Xvfb display of its own; sets XVFB_PID and DISPLAY.
 start_xvfb() {
   local fdfile

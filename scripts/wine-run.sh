@@ -10,6 +10,8 @@ source "$(dirname "$0")/wine-env.sh"
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/molvane-prefix.XXXXXX")
 copy_template "$prefix"
+# Again here, for templates made before the font choice last changed.
+wine_cjk_fonts "$prefix"
 export WINEPREFIX=$prefix
 if [ -n "${MOLVANE_WINE_VERSION:-}" ]; then
   # Every program of the run sees the version, the program under test and
