@@ -1,0 +1,334 @@
+// wine-versions: win10 win98
+// Desktop, start-menu and program-group shortcuts, read back through the
+// shell's link object and the folders as they are left.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "integration/shortcuts.h"
+#include "lang/ext_resource.h"
+#include "support/shell_link.h"
+#include "support/wine_test.h"
+
+namespace {
+
+bool ExpectNt()
+{
+    std::string v = wt::Env("MOLVANE_WINE_VERSION");
+    return !(v == "win95" || v == "win98" || v == "winme");
+}
+
+std::string ShellFolder(int csidl)
+{
+    char path[MAX_PATH] = "";
+    return SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE) ? std::string(path) : std::string();
+}
+
+std::string OwnFolder()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string s = path;
+    return s.substr(0, s.rfind('\\'));
+}
+
+IntegrationOptions Options(bool desktop, bool startMenu, bool group)
+{
+    IntegrationOptions o{};
+    o.flag[FlagDesktop] = desktop;
+    o.flag[FlagStartMenu] = startMenu;
+    o.flag[FlagProgramGroup] = group;
+    return o;
+}
+
+class Shortcuts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        own = LoadLibraryExA(wt::Join(wt::ReleaseDir(), "Uninstall.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_TRUE(own != nullptr);
+        TheExtResource().Load(own, "C:\\no such folder\\");
+        desktopLink = wt::Join(ShellFolder(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk");
+        startLink = wt::Join(ShellFolder(CSIDL_STARTMENU), "Molvane.lnk");
+        userGroup = wt::Join(ShellFolder(CSIDL_PROGRAMS), "Molvane");
+        std::string common = ShellFolder(CSIDL_COMMON_PROGRAMS);
+        commonGroup = common.empty() ? std::string() : wt::Join(common, "Molvane");
+        ASSERT_NE(desktopLink, startLink);
+        Clean();
+    }
+    void TearDown() override
+    {
+        Clean();
+        TheExtResource().Release();
+        FreeLibrary(own);
+        CoUninitialize();
+    }
+    void Clean()
+    {
+        DeleteFileA(desktopLink.c_str());
+        wt::ExistsOnceSettled(desktopLink, false);
+        DeleteFileA(startLink.c_str());
+        wt::RemoveTree(userGroup);
+        if (!commonGroup.empty())
+            wt::RemoveTree(commonGroup);
+    }
+    std::vector<std::string> Groups()
+    {
+        std::vector<std::string> g{userGroup};
+        if (ExpectNt())
+            g.push_back(commonGroup);
+        return g;
+    }
+    // Each link names its target beside the running executable, holds the
+    // description "Molvane" and nothing else.
+    void ExpectLink(const std::string& link, const char* targetName)
+    {
+        wt::ShellLinkInfo info = wt::ReadShellLink(link);
+        ASSERT_TRUE(info.loaded) << link;
+        EXPECT_EQ(wt::Join(OwnFolder(), targetName), info.path) << link;
+        EXPECT_EQ("Molvane", info.description) << link;
+        EXPECT_EQ("", info.arguments) << link;
+        EXPECT_EQ("", info.workingDirectory) << link;
+    }
+    void ExpectFullGroup(const std::string& group)
+    {
+        const struct {
+            std::string name;
+            const char* target;
+        } items[] = {
+            {"Molvane.lnk", "Molvane.exe"},
+            {wt::Gbk(u8"Molvane 帮助.lnk"), "Molvane.hlp"},
+            {wt::Gbk(u8"控制台 XQV 手册.lnk"), "Xqv.txt"},
+        };
+        std::vector<std::string> names;
+        for (auto& item : items) {
+            ExpectLink(wt::Join(group, item.name), item.target);
+            names.push_back(item.name);
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, wt::FolderEntries(group)) << group;
+    }
+    HMODULE own = nullptr;
+    std::string desktopLink, startLink, userGroup, commonGroup;
+};
+
+TEST_F(Shortcuts, EveryFlagSetMakesEveryPlaceAndASecondRunReusesThem)
+{
+    for (int run = 0; run < 2; ++run) {
+        char groupPath[1024] = "untouched";
+        ApplyShortcuts(Options(true, true, true), groupPath);
+        EXPECT_EQ(userGroup, groupPath) << run;
+        ExpectLink(desktopLink, "Molvane.exe");
+        ExpectLink(startLink, "Molvane.exe");
+        for (const std::string& group : Groups())
+            ExpectFullGroup(group);
+        if (!ExpectNt() && !commonGroup.empty())
+            EXPECT_FALSE(wt::FileExists(commonGroup));
+    }
+}
+
+TEST_F(Shortcuts, EachPlaceFollowsItsOwnFlag)
+{
+    const struct {
+        bool desktop, startMenu, group;
+    } cases[] = {
+        {true, false, false}, {false, true, false}, {false, false, true}, {true, true, false}, {false, true, true},
+    };
+    for (auto& c : cases) {
+        // Start from every place present, so that clear flags have something to remove.
+        ApplyShortcuts(Options(true, true, true), nullptr);
+        char groupPath[1024] = "untouched";
+        ApplyShortcuts(Options(c.desktop, c.startMenu, c.group), groupPath);
+        std::string label = std::to_string(c.desktop) + std::to_string(c.startMenu) + std::to_string(c.group);
+        EXPECT_EQ(c.desktop, wt::ExistsOnceSettled(desktopLink, c.desktop)) << label;
+        EXPECT_EQ(c.startMenu, wt::ExistsOnceSettled(startLink, c.startMenu)) << label;
+        for (const std::string& group : Groups())
+            EXPECT_EQ(c.group, wt::FileExists(group)) << label << " " << group;
+        EXPECT_EQ(c.group ? userGroup : std::string("untouched"), groupPath) << label;
+    }
+}
+
+TEST_F(Shortcuts, EveryFlagClearRemovesBothLinksAndBothGroupsWithEverythingInThem)
+{
+    for (bool withBuffer : {true, false}) {
+        ApplyShortcuts(Options(true, true, true), nullptr);
+        for (const std::string& group : Groups()) {
+            ASSERT_TRUE(wt::WriteFile(wt::Join(group, "notes.txt"), "kept by the user"));
+            wt::MakeDirs(wt::Join(group, "More"));
+            ASSERT_TRUE(wt::WriteFile(wt::Join(group, "More\\inner.lnk"), "x"));
+        }
+        char groupPath[1024] = "untouched";
+        ApplyShortcuts(Options(false, false, false), withBuffer ? groupPath : nullptr);
+        EXPECT_FALSE(wt::ExistsOnceSettled(desktopLink, false));
+        EXPECT_FALSE(wt::ExistsOnceSettled(startLink, false));
+        for (const std::string& group : Groups())
+            EXPECT_FALSE(wt::FileExists(group)) << group;
+        EXPECT_STREQ("untouched", groupPath);
+        // The programs folders themselves stay.
+        EXPECT_TRUE(wt::FileExists(ShellFolder(CSIDL_PROGRAMS)));
+    }
+}
+
+TEST_F(Shortcuts, ClearGroupFlagWithoutAGroupFolderLeavesTheShellAlone)
+{
+    std::string log = wt::Join(OwnFolder(), "shortcuts-" + wt::Env("MOLVANE_TEST_NAME") + ".log");
+    DeleteFileA(log.c_str());
+    SetEnvironmentVariableA("MOLVANE_TEST_LOG", log.c_str());
+    ApplyShortcuts(Options(false, false, false), nullptr);
+    EXPECT_EQ("", wt::ReadFile(log));
+    // With a folder to delete the same run does call the shell.
+    ApplyShortcuts(Options(false, false, true), nullptr);
+    ApplyShortcuts(Options(false, false, false), nullptr);
+    SetEnvironmentVariableA("MOLVANE_TEST_LOG", nullptr);
+    std::string expected;
+    for (const std::string& group : Groups())
+        expected += "SHFileOperation " + group + "\r\n";
+    EXPECT_EQ(expected, wt::ReadFile(log));
+    DeleteFileA(log.c_str());
+}
+
+TEST_F(Shortcuts, DeleteFolderTreeOfAMissingFolderIsFalse)
+{
+    char path[1024] = "C:\\no such group folder";
+    EXPECT_FALSE(DeleteFolderTree(path));
+    wt::MakeDirs("C:\\some group\\inner");
+    ASSERT_TRUE(wt::WriteFile("C:\\some group\\inner\\a.txt", "a"));
+    char present[1024] = "C:\\some group";
+    EXPECT_TRUE(DeleteFolderTree(present));
+    EXPECT_FALSE(wt::FileExists("C:\\some group"));
+    // Not moved to the recycle bin but gone.
+    EXPECT_TRUE(wt::FolderEntries("C:\\some group").empty());
+}
+
+TEST_F(Shortcuts, SpecialFolderPathGivesTheShellsFolders)
+{
+    for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_STARTMENU, CSIDL_PROGRAMS}) {
+        char path[1024] = "";
+        ASSERT_TRUE(SpecialFolderPath(csidl, path)) << csidl;
+        EXPECT_EQ(ShellFolder(csidl), path) << csidl;
+    }
+}
+
+// The link path is converted into 260 UTF-16 units, terminator included.
+// Units count, not bytes: a path of Chinese characters is longer in bytes.
+TEST_F(Shortcuts, LinkPathThatDoesNotFitIsNotSavedAtAll)
+{
+    const std::string folder = "C:\\lk";
+    // Components of Chinese characters stay short enough for the host's
+    // file system; two of them make the path longer than 260 bytes.
+    std::string chinese;
+    for (int i = 0; i < 80; ++i)
+        chinese += wt::Gbk(u8"档");
+    const std::string deep = folder + "\\" + chinese + "\\" + chinese;
+    const struct {
+        std::string parent, name;
+        bool saved;
+    } cases[] = {
+        {folder, std::string(249, 'a') + ".lnk", true},   // 259 units
+        {folder, std::string(250, 'a') + ".lnk", false},  // 260 units
+        {folder, std::string(251, 'b') + ".lnk", false},
+        {deep, wt::Gbk(u8"档案.lnk"), true},              // 174 units in 336 bytes
+    };
+    for (auto& c : cases) {
+        wt::RemoveTree(folder);
+        wt::MakeDirs(c.parent);
+        std::string link = wt::Join(c.parent, c.name);
+        EXPECT_EQ(c.saved, CreateShellLink("C:\\target\\Molvane.exe", link.c_str(), "Molvane")) << link.size();
+        std::vector<std::string> expected;
+        if (c.saved)
+            expected.push_back(c.name);
+        // A cut-off name would have landed in the same folder.
+        EXPECT_EQ(expected, wt::FolderEntries(c.parent)) << link.size();
+    }
+    wt::RemoveTree(folder);
+}
+
+// The user's programs folder moved so deep that the group's longer link
+// names do not fit: those links are not written, every other place is.
+class DeepProgramsFolder : public Shortcuts {
+protected:
+    const char* Key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    void SetUp() override
+    {
+        // 238 units: the group folder has 246, "Molvane.lnk" in it 258 and
+        // the two titled links 261.
+        deep = "C:\\" + std::string(235, 'p');
+        had = wt::ReadValue(HKEY_CURRENT_USER, Key, "Programs", &old);
+        wt::MakeDirs(deep);
+        ASSERT_TRUE(wt::SetString(HKEY_CURRENT_USER, Key, "Programs", deep));
+        Shortcuts::SetUp();
+        ASSERT_EQ(deep + "\\Molvane", userGroup);
+    }
+    void TearDown() override
+    {
+        Shortcuts::TearDown();
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, Key, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+            if (had)
+                RegSetValueExA(key, "Programs", 0, old.type, (const BYTE*)old.data.data(), (DWORD)old.data.size());
+            else
+                RegDeleteValueA(key, "Programs");
+            RegCloseKey(key);
+        }
+        wt::RemoveTree(deep);
+    }
+    std::string deep;
+    bool had = false;
+    wt::RegValue old{};
+};
+
+TEST_F(DeepProgramsFolder, LinksThatDoNotFitAreSkippedAndTheOthersMade)
+{
+    char groupPath[1024] = "";
+    ApplyShortcuts(Options(true, true, true), groupPath);
+    EXPECT_EQ(userGroup, groupPath);
+    ExpectLink(desktopLink, "Molvane.exe");
+    ExpectLink(startLink, "Molvane.exe");
+    ExpectLink(wt::Join(userGroup, "Molvane.lnk"), "Molvane.exe");
+    EXPECT_EQ(std::vector<std::string>{"Molvane.lnk"}, wt::FolderEntries(userGroup));
+    if (ExpectNt())
+        ExpectFullGroup(commonGroup);
+}
+
+// Titles from a language module become file names; ones that would lead out
+// of the group folder are skipped.
+class ModuleTitles : public Shortcuts {
+protected:
+    void LoadModule(const char* fixture)
+    {
+        std::string folder = wt::Join(wt::FromUnix(wt::Env("MOLVANE_FIXTURE_DIR")), fixture) + "\\";
+        TheExtResource().Load(own, folder.c_str());
+        ASSERT_TRUE(TheExtResource().IsLoaded()) << fixture;
+    }
+};
+
+TEST_F(ModuleTitles, TranslatedTitlesNameTheGroupLinks)
+{
+    LoadModule("lack5108");
+    ApplyShortcuts(Options(false, false, true), nullptr);
+    for (const std::string& group : Groups()) {
+        ExpectLink(wt::Join(group, "Module 5102.lnk"), "Molvane.hlp");
+        ExpectLink(wt::Join(group, "Module 5103.lnk"), "Xqv.txt");
+        EXPECT_EQ((std::vector<std::string>{"Module 5102.lnk", "Module 5103.lnk", "Molvane.lnk"}),
+                  wt::FolderEntries(group));
+    }
+}
+
+TEST_F(ModuleTitles, TitlesLeadingOutOfTheGroupAreSkipped)
+{
+    LoadModule("unsafe_titles");
+    ApplyShortcuts(Options(false, false, true), nullptr);
+    for (const std::string& group : Groups()) {
+        EXPECT_EQ(std::vector<std::string>{"Molvane.lnk"}, wt::FolderEntries(group)) << group;
+        // Where "..\..\Escaped" would have led.
+        EXPECT_FALSE(wt::FileExists(wt::Join(group, "..\\..\\Escaped.lnk")));
+    }
+    EXPECT_FALSE(wt::FileExists("C:\\Escaped.lnk"));
+}
+
+}  // namespace
