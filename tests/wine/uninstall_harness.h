@@ -1,0 +1,269 @@
+// What the uninstall suites share: an installation folder with its own
+// temporary folder and interpreter, the confirmation answered through Win32,
+// and the state compared before and after (registry, shell folders, files).
+#pragma once
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/wine_test.h"
+
+namespace uh {
+
+inline bool NtFamily()
+{
+    std::string v = wt::Env("MOLVANE_WINE_VERSION");
+    return !(v == "win95" || v == "win98" || v == "winme");
+}
+
+// Sets an environment variable for the processes the test starts; the old
+// value comes back at the end of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        had_ = wt::Env(name).size() > 0;
+        old_ = wt::Env(name);
+        SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~ScopedEnv() { SetEnvironmentVariableA(name_.c_str(), had_ ? old_.c_str() : nullptr); }
+
+private:
+    std::string name_, old_;
+    bool had_;
+};
+
+struct CaptionSearch {
+    const char* className;
+    const std::string* caption;
+    std::vector<HWND> found;
+};
+
+inline BOOL CALLBACK CollectCaptioned(HWND w, LPARAM lp)
+{
+    CaptionSearch* a = (CaptionSearch*)lp;
+    char cls[64];
+    GetClassNameA(w, cls, sizeof cls);
+    if (IsWindowVisible(w) && lstrcmpiA(cls, a->className) == 0 && wt::Text(w) == *a->caption)
+        a->found.push_back(w);
+    return TRUE;
+}
+
+// Every visible top-level window of any process with the class and caption.
+inline std::vector<HWND> WindowsWithCaption(const char* className, const std::string& caption)
+{
+    CaptionSearch search{className, &caption, {}};
+    EnumWindows(CollectCaptioned, (LPARAM)&search);
+    return search.found;
+}
+
+inline std::string Caption() { return wt::Gbk(u8"卸载 Molvane"); }
+
+// Waits for the uninstaller's confirmation box, checks it and answers it;
+// returns once the box is gone.
+inline void Answer(wt::Child& child, int answer, const std::string& question = wt::Gbk(u8"继续卸载 Molvane 吗？"),
+                   const std::string& caption = Caption())
+{
+    HWND box = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
+    ASSERT_TRUE(box != nullptr) << "no confirmation";
+    EXPECT_EQ(caption, wt::Text(box));
+    EXPECT_EQ(question, wt::MessageBoxText(box));
+    EXPECT_TRUE(GetDlgItem(box, IDYES) != nullptr);
+    EXPECT_TRUE(GetDlgItem(box, IDNO) != nullptr);
+    PostMessageA(box, WM_COMMAND, answer, 0);
+    EXPECT_TRUE(wt::WaitGone(box));
+}
+
+inline bool WaitUntil(DWORD timeoutMs, const std::function<bool()>& done)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// The files and folders below a folder, with their contents and read-only,
+// hidden and system attributes: "sub\\name" -> bytes, or "<dir>".
+inline void ListTree(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>& out)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA(wt::Join(folder, "*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = fd.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = wt::Join(folder, name), key = prefix + name;
+        std::string attributes = std::to_string(fd.dwFileAttributes &
+                                                (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            out[key] = "<dir " + attributes + ">";
+            ListTree(path, key + "\\", out);
+        } else {
+            out[key] = attributes + ":" + wt::ReadFile(path);
+        }
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+inline std::map<std::string, std::string> Tree(const std::string& folder)
+{
+    std::map<std::string, std::string> out;
+    ListTree(folder, "", out);
+    return out;
+}
+
+inline std::string ShellFolder(int csidl)
+{
+    char path[MAX_PATH] = "";
+    return SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE) ? path : "";
+}
+
+// The shell folders the product writes links into, whole.
+inline std::map<std::string, std::string> ShellFolders()
+{
+    std::map<std::string, std::string> out;
+    for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_STARTMENU, CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) {
+        std::string folder = ShellFolder(csidl);
+        if (folder.empty())
+            continue;
+        for (auto& [name, content] : Tree(folder))
+            out[folder + "\\" + name] = content;
+    }
+    return out;
+}
+
+inline std::string DiffMaps(const std::map<std::string, std::string>& before,
+                            const std::map<std::string, std::string>& after)
+{
+    std::string out;
+    for (auto& [k, v] : before) {
+        auto it = after.find(k);
+        if (it == after.end())
+            out += "- " + k + "\n";
+        else if (it->second != v)
+            out += "~ " + k + "\n";
+    }
+    for (auto& [k, v] : after)
+        if (!before.count(k))
+            out += "+ " + k + "\n";
+    return out;
+}
+
+// The registry the product touches, whole.
+struct RegistryState {
+    wt::RegSnapshot classes, user, uninstall, appPaths;
+};
+
+inline const char* UninstallKey() { return "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"; }
+inline const char* AppPathsKey() { return "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths"; }
+
+// Wine keeps its own session state below Software\\Wine (written when the
+// first window of a process opens); that is the platform's, not the product's.
+inline wt::RegSnapshot WithoutWine(wt::RegSnapshot snapshot)
+{
+    for (auto it = snapshot.begin(); it != snapshot.end();)
+        it = it->first.rfind("software\\wine", 0) == 0 ? snapshot.erase(it) : std::next(it);
+    return snapshot;
+}
+
+inline RegistryState Registry()
+{
+    return RegistryState{wt::Snapshot(HKEY_CLASSES_ROOT, ""), WithoutWine(wt::Snapshot(HKEY_CURRENT_USER, "Software")),
+                         wt::Snapshot(HKEY_LOCAL_MACHINE, UninstallKey()),
+                         wt::Snapshot(HKEY_LOCAL_MACHINE, AppPathsKey())};
+}
+
+// The probe's "ListPass" records, one count a line.
+inline std::string ListPasses(const std::string& log)
+{
+    std::string out;
+    size_t at = 0;
+    while ((at = log.find("ListPass ", at)) != std::string::npos) {
+        size_t end = log.find("\r\n", at);
+        out += log.substr(at + 9, end - at - 9) + " ";
+        at = end;
+    }
+    return out;
+}
+
+// A folder of its own for the test: the installation folder, a temporary
+// folder that TMP and TEMP name, the desktop, and a recording stand-in that
+// COMSPEC may name (it appends its command line to Molvane.log beside it and
+// starts nothing, so the script stays to be read). The folders that
+// environment variables name are ASCII: Wine's GetEnvironmentVariableA cuts
+// a double-byte value short.
+class Sandbox {
+public:
+    explicit Sandbox(const std::string& installName, const std::string& tempName = "temp")
+        : root_("C:\\uninstall sandbox"),
+          folder_(wt::Join(root_, installName)),
+          temp_(wt::Join(root_, tempName)),
+          recorder_(wt::Join(root_, "recorder"))
+    {
+        wt::RemoveTree(root_);
+        wt::MakeDirs(temp_);
+        wt::MakeDirs(recorder_);
+        RedirectDesktop();
+        wt::CopyOne(wt::Join(wt::ReleaseDir(), "Molvane.exe"), wt::Join(recorder_, "cmd.exe"));
+        tmp_.reset(new ScopedEnv("TMP", temp_));
+        tempVar_.reset(new ScopedEnv("TEMP", temp_));
+        log_.reset(new ScopedEnv("MOLVANE_TEST_LOG", wt::Join(root_, "probe.log")));
+    }
+    // Wine's desktop folder is the Unix home; the tests' links go to a
+    // folder in the prefix instead.
+    static void RedirectDesktop()
+    {
+        std::string desktop = "C:\\users\\Public\\uninstall desktop";
+        wt::MakeDirs(desktop);
+        wt::SetString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                      "Desktop", desktop);
+        wt::SetString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                      "Desktop", desktop);
+    }
+    ~Sandbox()
+    {
+        wt::RemoveTree(root_);
+    }
+    void RecordInterpreter() { comspec_.reset(new ScopedEnv("COMSPEC", wt::Join(recorder_, "cmd.exe"))); }
+
+    const std::string& Root() const { return root_; }
+    const std::string& Folder() const { return folder_; }
+    std::string Exe() const { return wt::Join(folder_, "Uninstall.exe"); }
+    std::string Script() const { return wt::Join(temp_, "Uninstall_Xqv.Bat"); }
+    std::string Path(const std::string& name) const { return wt::Join(folder_, name); }
+    std::string RecordedCommand() const { return wt::ReadFile(wt::Join(recorder_, "Molvane.log")); }
+    // The stand-in interpreter's command line, once it has run.
+    std::string AwaitRecordedCommand() const
+    {
+        WaitUntil(10000, [&] { return !RecordedCommand().empty(); });
+        return RecordedCommand();
+    }
+    std::string ProbeLog() const { return wt::ReadFile(wt::Join(root_, "probe.log")); }
+
+    void WriteList(const std::string& bytes) const { wt::WriteFile(Path("Uninstall.lst"), bytes); }
+
+    // Starts the installed executable in uninstall mode and gives it the answer.
+    void Run(wt::Child& child, int answer) const
+    {
+        ASSERT_TRUE(wt::Start(child, "\"" + Exe() + "\"", root_));
+        Answer(child, answer);
+    }
+
+private:
+    std::string root_, folder_, temp_, recorder_;
+    std::unique_ptr<ScopedEnv> tmp_, tempVar_, log_, comspec_;
+};
+
+}  // namespace uh

@@ -1,0 +1,204 @@
+// Uninstall mode through the real executable: the confirmation, the list
+// error, and the list passes over "Uninstall.lst". COMSPEC names a recording
+// stand-in here, so the removal script is written but never run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/wine_test.h"
+#include "uninstall_harness.h"
+
+namespace {
+
+// An integration as setup leaves it, written by hand so that these tests
+// depend on nothing but the uninstaller itself.
+void SeedIntegration(const uh::Sandbox& box)
+{
+    wt::SetString(HKEY_CLASSES_ROOT, ".xqv", "", "Molvane");
+    wt::SetString(HKEY_CLASSES_ROOT, "Molvane\\shell\\open\\command", "", "\"" + box.Path("Molvane.exe") + "\" \"%1\"");
+    wt::SetString(HKEY_CLASSES_ROOT, ".rev", "", "Molvane.REV");
+    wt::SetDword(HKEY_CURRENT_USER, "Software\\Molvane\\Setup\\.xqv", "Set", 1);
+    wt::SetString(HKEY_CURRENT_USER, "Software\\Molvane\\Setup\\.xqv", "Type", "");
+    wt::SetString(HKEY_LOCAL_MACHINE, std::string(uh::UninstallKey()) + "\\Molvane archiver", "UninstallString",
+                  "\"" + box.Exe() + "\"");
+    wt::SetString(HKEY_LOCAL_MACHINE, std::string(uh::AppPathsKey()) + "\\Molvane.exe", "", box.Path("Molvane.exe"));
+    std::string desktop = uh::ShellFolder(CSIDL_DESKTOPDIRECTORY);
+    ASSERT_FALSE(desktop.empty());
+    wt::WriteFile(wt::Join(desktop, "Molvane.lnk"), "link");
+    std::string group = wt::Join(uh::ShellFolder(CSIDL_PROGRAMS), "Molvane");
+    wt::MakeDirs(group);
+    wt::WriteFile(wt::Join(group, "Molvane.lnk"), "link");
+}
+
+void ExpectUnchanged(const uh::RegistryState& before, const std::map<std::string, std::string>& links,
+                     const std::map<std::string, std::string>& files, const uh::Sandbox& box)
+{
+    uh::RegistryState after = uh::Registry();
+    EXPECT_EQ("", wt::Diff(before.classes, after.classes));
+    EXPECT_EQ("", wt::Diff(before.user, after.user));
+    EXPECT_EQ("", wt::Diff(before.uninstall, after.uninstall));
+    EXPECT_EQ("", wt::Diff(before.appPaths, after.appPaths));
+    EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders()));
+    EXPECT_EQ("", uh::DiffMaps(files, uh::Tree(box.Root())));
+}
+
+TEST(UninstallAnswer, NoChangesNothing)
+{
+    uh::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    box.WriteList("Molvane.exe\r\nxqvext.dll\r\n");
+    wt::WriteFile(box.Path("molvane.gid"), "index");
+    SeedIntegration(box);
+    uh::RegistryState registry = uh::Registry();
+    auto links = uh::ShellFolders();
+    auto files = uh::Tree(box.Root());
+
+    wt::Child child;
+    box.Run(child, IDNO);
+    EXPECT_EQ(0u, child.Wait(10000));
+    ExpectUnchanged(registry, links, files, box);
+}
+
+TEST(UninstallAnswer, MissingListIsNamedAndIntegrationStays)
+{
+    uh::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    SeedIntegration(box);
+    uh::RegistryState registry = uh::Registry();
+    auto links = uh::ShellFolders();
+    auto files = uh::Tree(box.Root());
+
+    wt::Child child;
+    box.Run(child, IDYES);
+    HWND error = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
+    ASSERT_TRUE(error != nullptr);
+    EXPECT_EQ(wt::Gbk(u8"无法打开列表文件 Uninstall.lst"), wt::MessageBoxText(error));
+    EXPECT_EQ(uh::Caption(), wt::Text(error));
+    EXPECT_TRUE(GetDlgItem(error, IDOK) != nullptr);
+    EXPECT_TRUE(GetDlgItem(error, IDNO) == nullptr);
+    wt::Screenshot(error, "uninstall_missing_list");
+    PostMessageA(error, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0u, child.Wait(10000));
+    ExpectUnchanged(registry, links, files, box);
+    EXPECT_EQ("", box.RecordedCommand());
+}
+
+// A file held open without delete sharing, as a running program holds it.
+struct Locked {
+    HANDLE h;
+    explicit Locked(const std::string& path)
+        : h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr))
+    {
+    }
+    ~Locked()
+    {
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+};
+
+TEST(UninstallList, PassesUntilOneDeletesNothing)
+{
+    uh::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    // The language module is in use until the uninstaller lets it go.
+    ASSERT_TRUE(wt::CopyOne(wt::Join(wt::FromUnix(wt::Env("MOLVANE_FIXTURE_DIR")), "lack5108\\xqvlng.dll"),
+                            box.Path("xqvlng.dll")));
+    const char* files[] = {"a\\b\\c\\deep.txt", "a\\b\\mid.txt", "readonly.txt", "hidden\\h.txt", "blanks.txt",
+                           "crlf.txt",         "locked.txt",   "outer\\keep\\listed.txt", "outer\\keep\\user.txt",
+                           "molvane.gid",      "molvane.fts",  "unlisted.txt"};
+    for (const char* f : files) {
+        std::string path = box.Path(f);
+        wt::MakeDirs(path.substr(0, path.rfind('\\')));
+        wt::WriteFile(path, f);
+    }
+    SetFileAttributesA(box.Path("readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(box.Path("molvane.gid").c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(box.Path("hidden").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(box.Path("a").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    // Folders come before their contents, three levels deep.
+    box.WriteList("a\r\na\\b\r\na\\b\\c\r\na\\b\\c\\deep.txt\r\na\\b\\mid.txt\r\nreadonly.txt\r\n"
+                  "hidden\\h.txt\r\nhidden\r\nblanks.txt  \t \r\ncrlf.txt\r\r\n\r\n  \t \r\n\n"
+                  "missing.txt\r\nlocked.txt\r\nouter\r\nouter\\keep\r\nouter\\keep\\listed.txt\r\n"
+                  "Molvane.exe\r\nxqvext.dll\r\nxqvlng.dll");
+    Locked locked(box.Path("locked.txt"));
+    ASSERT_NE(INVALID_HANDLE_VALUE, locked.h);
+
+    wt::Child child;
+    ASSERT_TRUE(wt::Start(child, "\"" + box.Exe() + "\"", box.Root()));
+    uh::Answer(child, IDYES, "Module 5107", "Module 5104");
+    EXPECT_EQ(0u, child.Wait(20000));
+
+    // Pass 1 takes the ten files and the hidden folder listed after its file;
+    // then one folder level a pass; the last pass deletes nothing.
+    EXPECT_EQ("11 1 1 1 0 ", uh::ListPasses(box.ProbeLog()));
+    std::map<std::string, std::string> want = {
+        {"Uninstall.exe", ""},        {"locked.txt", "0:locked.txt"}, {"outer", "<dir 0>"},
+        {"outer\\keep", "<dir 0>"},   {"outer\\keep\\user.txt", "0:outer\\keep\\user.txt"},
+        {"unlisted.txt", "0:unlisted.txt"},
+    };
+    auto left = uh::Tree(box.Folder());
+    left["Uninstall.exe"] = "";
+    EXPECT_EQ(want, left);
+    // Handed over to the removal script.
+    EXPECT_TRUE(wt::FileExists(box.Script()));
+    EXPECT_NE("", box.AwaitRecordedCommand());
+}
+
+TEST(UninstallList, EmptyListStillHandsOverToTheScript)
+{
+    uh::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    box.WriteList("");
+    wt::Child child;
+    box.Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(20000));
+    EXPECT_EQ("0 ", uh::ListPasses(box.ProbeLog()));
+    EXPECT_FALSE(wt::FileExists(box.Path("Uninstall.lst")));
+    EXPECT_TRUE(wt::FileExists(box.Path("Molvane.exe")));
+    EXPECT_TRUE(wt::FileExists(box.Script()));
+}
+
+TEST(UninstallList, HostileEntriesDeleteNothingOutside)
+{
+    uh::Sandbox box("deep\\er\\install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    std::string victims[] = {wt::Join(box.Root(), "victim.txt"), wt::Join(box.Root(), "deep\\victim.txt"),
+                             "C:\\victim.txt", wt::Join(box.Root(), "victim dir")};
+    for (const std::string& v : victims)
+        wt::WriteFile(v, "precious");
+    CreateDirectoryA(victims[3].c_str(), nullptr);
+    wt::MakeDirs(wt::Join(box.Root(), "empty dir"));
+    wt::WriteFile(box.Path("inside.txt"), "mine");
+    // A joined path longer than the buffer, whose first 1023 bytes would
+    // name a file that exists.
+    std::string longName = box.Folder() + "\\";
+    std::string filler(1023 - longName.size(), 'f');
+    wt::WriteFile(box.Path(filler.substr(0, 200)), "truncated twin");
+    std::string tooLong = filler + "tail.txt";
+    std::string list = victims[0] + "\r\n" + victims[2] + "\r\n..\\..\\victim.txt\r\n..\\..\\..\\victim.txt\r\n"
+                       "C:victim.txt\r\n\\victim.txt\r\n/victim.txt\r\n..\\..\\..\\victim dir\r\n"
+                       "..\\..\\..\\empty dir\r\n... \\..\\victim.txt\r\n.. \\.. \\victim.txt\r\n"
+                       "inside.txt:stream\r\n" + tooLong + "\r\n" + std::string(5000, 'g') + "..\\..\\x\r\n"
+                       "inside.txt\r\n";
+    box.WriteList(list);
+
+    wt::Child child;
+    box.Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(20000));
+    for (const std::string& v : victims)
+        EXPECT_TRUE(wt::FileExists(v)) << v;
+    EXPECT_TRUE(wt::FileExists(wt::Join(box.Root(), "empty dir")));
+    EXPECT_EQ("precious", wt::ReadFile(victims[0]));
+    EXPECT_TRUE(wt::FileExists(box.Path(filler.substr(0, 200))));
+    EXPECT_FALSE(wt::FileExists(box.Path("inside.txt")));
+    EXPECT_EQ("1 0 ", uh::ListPasses(box.ProbeLog()));
+    DeleteFileA("C:\\victim.txt");
+}
+
+}  // namespace
