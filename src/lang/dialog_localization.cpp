@@ -66,9 +66,11 @@ void LocalizeDialog(HWND window, const char* dialogName, bool page)
             char className[WindowTextCapacity];
             if (GetClassNameA(child, className, sizeof className) > 0 && CompareNoCase(className, "COMBOBOX") == 0 &&
                 (GetWindowLongA(child, GWL_STYLE) & 3) != CBS_SIMPLE) {
-                RECT d;
-                if (SendMessageA(child, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&d))
-                    height += Percent(d.bottom - d.top + 1, v);
+                // Some systems answer 0 even when they fill the rectangle;
+                // one left unfilled adds nothing.
+                RECT d = {0, 0, 0, -1};
+                SendMessageA(child, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&d);
+                height += Percent(d.bottom - d.top + 1, v);
             }
             SetWindowPos(child, NULL, x, y, width, height, SWP_NOZORDER | SWP_NOOWNERZORDER);
         }
