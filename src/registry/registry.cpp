@@ -118,10 +118,6 @@ LONG DeleteRegKey(HKEY root, const char* subPath)
     char path[KeyPathCapacity];
     if (!SettingsKeyPath(root, subPath, path, sizeof path))
         return ERROR_BUFFER_OVERFLOW;
-    // RegDeleteKeyA with an empty name deletes the key it is given, and on
-    // the 95 family everything below it: a root is never deleted.
-    if (path[0] == '\0')
-        return ERROR_INVALID_PARAMETER;
     TEST_FAULT_POINT();
     return RegDeleteKeyA(root, path);
 }
@@ -159,9 +155,7 @@ void DeleteRegKeyTree(HKEY root, const char* subPath)
     g_lastPasses = 0;
     if (!SettingsKeyPath(root, subPath, path, sizeof path))
         return;
-    // The single deletion is skipped for an empty path, as it would take
-    // the whole root with it on the 95 family.
-    if (path[0] && NtMajorVersion() == 0 && RegDeleteKeyA(root, path) == ERROR_SUCCESS)
+    if (NtMajorVersion() == 0 && RegDeleteKeyA(root, path) == ERROR_SUCCESS)
         return;
     do {
         g_deletedInPass = 0;

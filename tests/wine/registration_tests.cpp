@@ -1,3 +1,4 @@
+// wine-versions: win10 win98
 // The product's document types, application path, uninstall entry and shell
 // extension as the registry holds them afterwards and as the shell uses them.
 //

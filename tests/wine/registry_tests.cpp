@@ -319,8 +319,7 @@ TEST_F(Registry, SingleKeyDeletionFollowsTheFamily)
     }
 }
 
-// An empty composed path names the root itself; on the 95 family Wine's
-// RegDeleteKeyA would empty it.
+// An empty composed path names the root itself, which no deletion may touch.
 TEST_F(Registry, RootsAreNeverDeleted)
 {
     CreateKey(HKEY_CURRENT_USER, "Software\\MolvaneRootGuard\\Below");
