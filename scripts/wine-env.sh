@@ -63,4 +63,9 @@ copy_template() {
       *) cp -a "$entry" "$target/" ;;
     esac
   done
+  # The user's shell folders (Desktop, Documents...) link to the Unix home,
+  # which every run at the same time would share: each gets its own folders.
+  for entry in "$target"/drive_c/users/*/*; do
+    if [ -L "$entry" ]; then rm -f "$entry" && mkdir "$entry"; fi
+  done
 }
