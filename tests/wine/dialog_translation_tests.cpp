@@ -9,24 +9,18 @@
 #include "lang/language_file.h"
 #include "res/resource_ids.h"
 #include "support/dialog_driver.h"
+#include "support/translation_file.h"
 #include "support/wine_test.h"
 #include "uninstall_harness.h"
 
 namespace {
 
-std::string Key(TranslationKind kind, const char* context, const std::string& text)
-{
-    char key[KeyLength + 1];
-    TranslationKey(key, kind, context, text.c_str());
-    return key;
-}
+using wt::TranslationFile;
 
 std::string Entry(TranslationKind kind, const char* context, const std::string& text, const std::string& translation)
 {
-    return Key(kind, context, text) + "=\"" + translation + "\"\r\n";
+    return wt::TranslationEntry(kind, context, text, translation);
 }
-
-std::string LanguageFile(const std::string& entries) { return "; translation\r\n***messages***\r\n" + entries; }
 
 std::string ForeignText(HWND w)
 {
@@ -95,7 +89,7 @@ protected:
     }
     void WriteTranslation(const std::string& entries)
     {
-        ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "uninstall.lng"), LanguageFile(entries)));
+        ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "uninstall.lng"), TranslationFile(entries)));
     }
     // shot: screenshot name of the setup dialog ("" none).
     SetupRun Run(const std::string& shot)
@@ -285,7 +279,7 @@ protected:
             return Entry(TranslationKind::Message, nullptr, wt::Gbk(own), translation);
         };
         ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "uninstall.lng"),
-                                  LanguageFile(message(u8"卸载 Molvane", "Remove Molvane") +
+                                  TranslationFile(message(u8"卸载 Molvane", "Remove Molvane") +
                                                message(u8"继续卸载 Molvane 吗？", "Really remove Molvane?") +
                                                message(u8"你应该手动删除 %s", "Please delete %s yourself"))));
         exe = wt::Join(folder, "Uninstall.exe");

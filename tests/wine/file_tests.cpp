@@ -10,6 +10,7 @@
 #include "support/error_tally.h"
 #include "support/file.h"
 #include "support/platform.h"
+#include "support/translation_file.h"
 #include "support/wine_test.h"
 #include "uninstall_harness.h"
 
@@ -181,10 +182,9 @@ protected:
         wt::RemoveTree(folder);
         wt::MakeInstallFolder(folder, wt::Build::Probe);
         log = wt::Join(folder, "probe.log");
-        char key[KeyLength + 1];
-        TranslationKey(key, TranslationKind::Message, nullptr, wt::Gbk(u8"卸载 Molvane").c_str());
         ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "uninstall.lng"),
-                                  "***messages***\r\n" + std::string(key) + "=\"Translated caption\"\r\n"));
+                                  wt::TranslationFile(wt::TranslationEntry(TranslationKind::Message, nullptr,
+                                                                           wt::Gbk(u8"卸载 Molvane"), "Translated caption"))));
     }
     void TearDown() override { wt::RemoveTree(folder); }
     std::string folder, log;

@@ -15,25 +15,19 @@
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
 #include "lang/messages.h"
+#include "support/translation_file.h"
 #include "support/wine_test.h"
 
 namespace {
 
-std::string Key(TranslationKind kind, const char* context, const std::string& text)
-{
-    char key[KeyLength + 1];
-    TranslationKey(key, kind, context, text.c_str());
-    return key;
-}
-
 std::string DialogEntry(const char* dialog, const std::string& text, const std::string& translation)
 {
-    return Key(TranslationKind::Dialog, dialog, text) + "=\"" + translation + "\"\r\n";
+    return wt::TranslationEntry(TranslationKind::Dialog, dialog, text, translation);
 }
 
 std::string MessageEntry(const std::string& text, const std::string& translation)
 {
-    return Key(TranslationKind::Message, nullptr, text) + "=\"" + translation + "\"\r\n";
+    return wt::TranslationEntry(TranslationKind::Message, nullptr, text, translation);
 }
 
 const std::string Folder = "C:\\localization";
@@ -42,7 +36,7 @@ std::string WriteLanguageFile(const std::string& name, const std::string& entrie
 {
     wt::MakeDirs(Folder);
     std::string path = wt::Join(Folder, name);
-    EXPECT_TRUE(wt::WriteFile(path, "; test translation\r\n***messages***\r\n" + entries));
+    EXPECT_TRUE(wt::WriteFile(path, wt::TranslationFile(entries)));
     return path;
 }
 
