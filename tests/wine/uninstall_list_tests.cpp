@@ -30,46 +30,51 @@ void SeedIntegration(const uh::Sandbox& box)
     wt::WriteFile(wt::Join(group, "Molvane.lnk"), "link");
 }
 
-void ExpectUnchanged(const uh::RegistryState& before, const std::map<std::string, std::string>& links,
-                     const std::map<std::string, std::string>& files, const uh::Sandbox& box)
-{
-    uh::RegistryState after = uh::Registry();
-    EXPECT_EQ("", wt::Diff(before.classes, after.classes));
-    EXPECT_EQ("", wt::Diff(before.user, after.user));
-    EXPECT_EQ("", wt::Diff(before.uninstall, after.uninstall));
-    EXPECT_EQ("", wt::Diff(before.appPaths, after.appPaths));
-    EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders()));
-    EXPECT_EQ("", uh::DiffMaps(files, uh::Tree(box.Root())));
-}
+// An installation with its integration in place, and the state to compare with.
+class SeededInstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        box.RecordInterpreter();
+        wt::MakeInstallFolder(box.Folder());
+        wt::WriteFile(box.Path("molvane.gid"), "index");
+        SeedIntegration(box);
+    }
+    void TakeState()
+    {
+        registry = uh::Registry();
+        links = uh::ShellFolders();
+        files = uh::Tree(box.Root());
+    }
+    void ExpectUnchanged()
+    {
+        uh::RegistryState after = uh::Registry();
+        EXPECT_EQ("", wt::Diff(registry.classes, after.classes));
+        EXPECT_EQ("", wt::Diff(registry.user, after.user));
+        EXPECT_EQ("", wt::Diff(registry.uninstall, after.uninstall));
+        EXPECT_EQ("", wt::Diff(registry.appPaths, after.appPaths));
+        EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders()));
+        EXPECT_EQ("", uh::DiffMaps(files, uh::Tree(box.Root())));
+        EXPECT_EQ("", box.RecordedCommand());
+    }
+    uh::Sandbox box{"install"};
+    uh::RegistryState registry;
+    std::map<std::string, std::string> links, files;
+};
 
-TEST(UninstallAnswer, NoChangesNothing)
+TEST_F(SeededInstall, AnsweringNoChangesNothing)
 {
-    uh::Sandbox box("install");
-    box.RecordInterpreter();
-    wt::MakeInstallFolder(box.Folder());
     box.WriteList("Molvane.exe\r\nxqvext.dll\r\n");
-    wt::WriteFile(box.Path("molvane.gid"), "index");
-    SeedIntegration(box);
-    uh::RegistryState registry = uh::Registry();
-    auto links = uh::ShellFolders();
-    auto files = uh::Tree(box.Root());
-
+    TakeState();
     wt::Child child;
     box.Run(child, IDNO);
     EXPECT_EQ(0u, child.Wait(10000));
-    ExpectUnchanged(registry, links, files, box);
+    ExpectUnchanged();
 }
 
-TEST(UninstallAnswer, MissingListIsNamedAndIntegrationStays)
+TEST_F(SeededInstall, MissingListIsNamedAndIntegrationStays)
 {
-    uh::Sandbox box("install");
-    box.RecordInterpreter();
-    wt::MakeInstallFolder(box.Folder());
-    SeedIntegration(box);
-    uh::RegistryState registry = uh::Registry();
-    auto links = uh::ShellFolders();
-    auto files = uh::Tree(box.Root());
-
+    TakeState();
     wt::Child child;
     box.Run(child, IDYES);
     HWND error = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
@@ -81,8 +86,7 @@ TEST(UninstallAnswer, MissingListIsNamedAndIntegrationStays)
     wt::Screenshot(error, "uninstall_missing_list");
     PostMessageA(error, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(0u, child.Wait(10000));
-    ExpectUnchanged(registry, links, files, box);
-    EXPECT_EQ("", box.RecordedCommand());
+    ExpectUnchanged();
 }
 
 // A file held open without delete sharing, as a running program holds it.
