@@ -71,7 +71,6 @@ protected:
     void Clean()
     {
         DeleteFileA(desktopLink.c_str());
-        wt::ExistsOnceSettled(desktopLink, false);
         DeleteFileA(startLink.c_str());
         wt::RemoveTree(userGroup);
         if (!commonGroup.empty())
@@ -145,8 +144,8 @@ TEST_F(Shortcuts, EachPlaceFollowsItsOwnFlag)
         char groupPath[1024] = "untouched";
         ApplyShortcuts(Options(c.desktop, c.startMenu, c.group), groupPath);
         std::string label = std::to_string(c.desktop) + std::to_string(c.startMenu) + std::to_string(c.group);
-        EXPECT_EQ(c.desktop, wt::ExistsOnceSettled(desktopLink, c.desktop)) << label;
-        EXPECT_EQ(c.startMenu, wt::ExistsOnceSettled(startLink, c.startMenu)) << label;
+        EXPECT_EQ(c.desktop, wt::FileExists(desktopLink)) << label;
+        EXPECT_EQ(c.startMenu, wt::FileExists(startLink)) << label;
         for (const std::string& group : Groups())
             EXPECT_EQ(c.group, wt::FileExists(group)) << label << " " << group;
         EXPECT_EQ(c.group ? userGroup : std::string("untouched"), groupPath) << label;
@@ -164,8 +163,8 @@ TEST_F(Shortcuts, EveryFlagClearRemovesBothLinksAndBothGroupsWithEverythingInThe
         }
         char groupPath[1024] = "untouched";
         ApplyShortcuts(Options(false, false, false), withBuffer ? groupPath : nullptr);
-        EXPECT_FALSE(wt::ExistsOnceSettled(desktopLink, false));
-        EXPECT_FALSE(wt::ExistsOnceSettled(startLink, false));
+        EXPECT_FALSE(wt::FileExists(desktopLink));
+        EXPECT_FALSE(wt::FileExists(startLink));
         for (const std::string& group : Groups())
             EXPECT_FALSE(wt::FileExists(group)) << group;
         EXPECT_STREQ("untouched", groupPath);

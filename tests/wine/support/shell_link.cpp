@@ -18,14 +18,7 @@ ShellLinkInfo ReadShellLink(const std::string& linkPath)
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void**)&file))) {
         std::wstring wide(MAX_PATH * 4, L'\0');
         int n = MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, &wide[0], (int)wide.size());
-        // The desktop's shell may hold a new link open for a moment.
-        bool loaded = false;
-        for (DWORD start = GetTickCount(); n > 0 && !loaded && GetTickCount() - start < 5000;) {
-            loaded = SUCCEEDED(file->Load(wide.c_str(), STGM_READ | STGM_SHARE_DENY_NONE));
-            if (!loaded)
-                Sleep(50);
-        }
-        if (loaded) {
+        if (n > 0 && SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
             info.loaded = true;
             char text[MAX_PATH * 4];
             text[0] = '\0';
@@ -67,17 +60,6 @@ std::vector<std::string> FolderEntries(const std::string& folder)
     FindClose(find);
     std::sort(out.begin(), out.end());
     return out;
-}
-
-bool ExistsOnceSettled(const std::string& path, bool wanted, unsigned timeoutMs)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        bool exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-        if (exists == wanted || GetTickCount() - start > timeoutMs)
-            return exists;
-        Sleep(50);
-    }
 }
 
 }  // namespace wt

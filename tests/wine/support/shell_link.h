@@ -15,13 +15,3 @@ ShellLinkInfo ReadShellLink(const std::string& linkPath);
 std::vector<std::string> FolderEntries(const std::string& folder);
 
 }  // namespace wt
-
-namespace wt {
-
-// Whether path exists, once it has come to the wanted state or timeoutMs
-// have passed. The virtual desktop's shell reads new links on the desktop
-// as they appear; a link deleted while it is open there goes only when the
-// shell closes it.
-bool ExistsOnceSettled(const std::string& path, bool wanted, unsigned timeoutMs = 5000);
-
-}  // namespace wt
