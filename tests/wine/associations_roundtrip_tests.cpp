@@ -238,9 +238,10 @@ struct Random {
     explicit Random(unsigned seed) : engine(seed) {}
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(engine) < p; }
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); }
-    std::string Bytes(int max)
+    std::string Bytes(int max) { return Exactly(Below(max + 1)); }
+    std::string Exactly(int count)
     {
-        std::string s(Below(max + 1), '\0');
+        std::string s(count, '\0');
         for (char& c : s)
             c = (char)Below(256);
         return s;
@@ -262,7 +263,7 @@ struct Random {
             std::string name = names[Below(6)];
             switch (Below(3)) {
             case 0: values[name] = Sz("extra " + std::to_string(Below(100))); break;
-            case 1: values[name] = {REG_DWORD, Bytes(0) + std::string(4, (char)Below(256))}; break;
+            case 1: values[name] = {REG_DWORD, Exactly(4)}; break;
             default: values[name] = {REG_BINARY, Bytes(8)}; break;
             }
         }

@@ -17,6 +17,8 @@
 namespace {
 
 const HKEY Classes = HKEY_CLASSES_ROOT;
+const int FlagCab = 2;
+const int FlagGzip = 7;
 
 // The extensions of each archive type, in flag order.
 const std::vector<std::vector<std::string>> TypeExtensions = {
@@ -272,13 +274,13 @@ TEST_F(Associations, PreviousOwnersAreBackedUpAndGivenBack)
 TEST_F(Associations, AssociatingTwiceKeepsTheFirstBackup)
 {
     Put(".cab", {true, "Other.Cab", "application/x-cab", "C:\\Templates\\empty.cab"});
-    ApplyFileAssociations(Record({2}));
+    ApplyFileAssociations(Record({FlagCab}));
     wt::RegSnapshot first = wt::Snapshot(HKEY_CURRENT_USER, Backup(".cab"));
     ASSERT_FALSE(first.empty());
     // What the extension holds while the product has it is no previous owner.
     wt::SetString(Classes, ".cab", "Content Type", "application/changed");
     wt::SetString(Classes, ".cab\\ShellNew", "FileName", "C:\\changed.cab");
-    ApplyFileAssociations(Record({2}));
+    ApplyFileAssociations(Record({FlagCab}));
     EXPECT_EQ("", wt::Diff(first, wt::Snapshot(HKEY_CURRENT_USER, Backup(".cab"))));
     GiveEverythingBack();
     ExpectOwner(".cab", {true, "Other.Cab", "application/x-cab", "C:\\Templates\\empty.cab"});
@@ -483,7 +485,7 @@ TEST_F(Associations, TheShellOpensWithTheProductAndThenWithThePreviousOwnerAgain
         HRESULT hr = AssocQueryStringA(0, ASSOCSTR_COMMAND, ext, "open", buffer, &size);
         return SUCCEEDED(hr) ? std::string(buffer) : "<" + std::to_string(hr) + ">";
     };
-    ApplyFileAssociations(Record({FlagXqv, FlagZip, 7}));
+    ApplyFileAssociations(Record({FlagXqv, FlagZip, FlagGzip}));
     for (auto& c : cases)
         EXPECT_EQ(product, command(c.ext)) << c.ext;
     GiveEverythingBack();
