@@ -38,6 +38,11 @@ foreach(src ${WINE_TESTS})
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TEST_OUT_DIR})
   add_dependencies(${name} Uninstall UninstallProbe MolvaneStandIn XqvExtStandIn EnglishModule ${TEST_MODULE_TARGETS})
+  # Command-line tools the tests run (tools/*/CMakeLists.txt register them).
+  get_property(test_tools GLOBAL PROPERTY MOLVANE_TEST_TOOLS)
+  if(test_tools)
+    add_dependencies(${name} ${test_tools})
+  endif()
   file(STRINGS ${src} version_line REGEX "^// wine-versions:")
   set(versions default)
   if(version_line)
@@ -52,7 +57,8 @@ foreach(src ${WINE_TESTS})
     add_test(NAME ${test_name} COMMAND ${name} --gtest_output=xml:${TEST_OUT_DIR}/${test_name}.xml)
     set(env "MOLVANE_OUT_DIR=${OUT_DIR}" "MOLVANE_PROBE_DIR=${PROBE_DIR}"
             "MOLVANE_SCREENSHOT_DIR=${SCREENSHOT_DIR}" "MOLVANE_TEST_NAME=${test_name}"
-            "MOLVANE_FIXTURE_DIR=${TEST_OUT_DIR}/fixtures" "MOLVANE_STANDIN_QUIET=1")
+            "MOLVANE_FIXTURE_DIR=${TEST_OUT_DIR}/fixtures" "MOLVANE_STANDIN_QUIET=1"
+            "MOLVANE_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools" "MOLVANE_LANG_DIR=${CMAKE_SOURCE_DIR}/lang")
     if(NOT v STREQUAL "default")
       list(APPEND env "MOLVANE_WINE_VERSION=${v}")
     endif()
