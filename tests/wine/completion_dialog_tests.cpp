@@ -1,0 +1,140 @@
+// The completion dialog that follows a confirmed setup of the real
+// executable: the folder it names, its launch buttons, and how it ends.
+#include <gtest/gtest.h>
+
+#include "res/resource_ids.h"
+#include "support/dialog_driver.h"
+#include "support/wine_test.h"
+
+namespace {
+
+class CompletionDialog : public ::testing::Test {
+protected:
+    void SetUp() override { log = wt::FreshTestLog("C:\\probe.log"); }
+    void TearDown() override { wt::CloseOtherWindows(run.Pid()); }
+    // Setup from folder (current directory: current, else folder), confirmed.
+    static HWND Confirm(wt::SetupRun& run, const std::string& folder, const std::string& current = "")
+    {
+        wt::MakeInstallFolder(folder, wt::Build::Probe);
+        EXPECT_TRUE(run.Start(folder, "/setup", current));
+        HWND setup = run.SetupDialog();
+        EXPECT_TRUE(setup != nullptr);
+        if (!setup)
+            return nullptr;
+        wt::PressLater(setup, IDOK);
+        HWND done = run.CompletionDialog(30000);
+        EXPECT_TRUE(done != nullptr);
+        return done;
+    }
+    HWND Open(const std::string& folder, const std::string& current = "") { return Confirm(run, folder, current); }
+    std::vector<std::string> Starts(const std::string& folder)
+    {
+        return wt::LogLines(wt::Join(folder, "Molvane.log"));
+    }
+    // No window of the program's own other than the dialog.
+    bool OnlyWindow(HWND dialog)
+    {
+        std::vector<HWND> windows = wt::TopWindows(run.Pid());
+        return windows.size() == 1 && windows[0] == dialog;
+    }
+    std::string log;
+    wt::SetupRun run;
+};
+
+TEST_F(CompletionDialog, ShowsTheCurrentFolderAndRunsTheProgramTwice)
+{
+    std::string folder = wt::Acp(u8"C:\\Program Files\\Molvane 完成");
+    HWND done = Open(folder);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(wt::Gbk(u8"Molvane 安装"), wt::Text(done));
+    EXPECT_EQ(folder, wt::ItemText(done, IDC_FOLDER));
+    EXPECT_EQ(wt::Gbk(u8"感谢你使用 Molvane 简体中文安装版！"), wt::ItemText(done, IDC_BANNER));
+    wt::Screenshot(done, "completion_dialog");
+    std::string quoted = "\"" + wt::Join(folder, "Molvane.exe") + "\"";
+    for (size_t n = 1; n <= 2; ++n) {
+        wt::Press(done, IDC_RUN);
+        for (int i = 0; i < 100 && Starts(folder).size() < n; ++i)
+            Sleep(50);
+        EXPECT_EQ(std::vector<std::string>(n, quoted), Starts(folder));
+        EXPECT_TRUE(IsWindowVisible(done));
+    }
+    wt::PressLater(done, IDOK);
+    EXPECT_EQ(0u, run.child.Wait(15000));
+}
+
+// The folder shown and used is the current directory, not the one of the
+// executable.
+TEST_F(CompletionDialog, UsesTheCurrentDirectory)
+{
+    std::string folder = "C:\\Molvane\\exe", current = "C:\\Molvane\\current";
+    wt::MakeInstallFolder(current, wt::Build::Probe);
+    HWND done = Open(folder, current);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(current, wt::ItemText(done, IDC_FOLDER));
+    wt::Press(done, IDC_RUN);
+    for (int i = 0; i < 100 && Starts(current).empty(); ++i)
+        Sleep(50);
+    EXPECT_EQ(std::vector<std::string>{"\"" + current + "\\Molvane.exe\""}, Starts(current));
+    EXPECT_TRUE(Starts(folder).empty());
+    wt::PressLater(done, IDOK);
+    EXPECT_EQ(0u, run.child.Wait(15000));
+}
+
+TEST_F(CompletionDialog, DriveRootGetsNoSecondBackslash)
+{
+    HWND done = Open("C:\\");
+    ASSERT_TRUE(done);
+    EXPECT_EQ("C:\\", wt::ItemText(done, IDC_FOLDER));
+    DeleteFileA("C:\\Molvane.log");
+    wt::Press(done, IDC_RUN);
+    for (int i = 0; i < 100 && Starts("C:\\").empty(); ++i)
+        Sleep(50);
+    EXPECT_EQ(std::vector<std::string>{"\"C:\\Molvane.exe\""}, Starts("C:\\"));
+    wt::PressLater(done, IDOK);
+    EXPECT_EQ(0u, run.child.Wait(15000));
+}
+
+// A missing licence or price list is not reported, and F1 opens no help:
+// the dialog has no topic.
+TEST_F(CompletionDialog, MissingFilesAndF1ShowNothing)
+{
+    std::string folder = "C:\\Molvane\\bare";
+    HWND done = Open(folder);
+    ASSERT_TRUE(done);
+    ASSERT_FALSE(wt::FileExists(wt::Join(folder, "license.txt")));
+    ASSERT_FALSE(wt::FileExists(wt::Join(folder, "order.txt")));
+    for (int id : {IDC_LICENSE, IDC_PRICES}) {
+        wt::Press(done, id);
+        Sleep(1000);
+        EXPECT_TRUE(OnlyWindow(done)) << id;
+    }
+    EXPECT_TRUE(wt::HelpTopicsOpened(done, log, 2000).empty());
+    EXPECT_TRUE(OnlyWindow(done));
+    wt::PressLater(done, IDOK);
+    EXPECT_EQ(0u, run.child.Wait(15000));
+}
+
+// Esc and the close box end the dialog as Finish does: setup goes on to
+// open the program group.
+TEST_F(CompletionDialog, EscAndCloseBoxEndLikeFinish)
+{
+    std::string folder = "C:\\Molvane\\end";
+    for (const char* way : {"Finish", "Esc", "close box"}) {
+        SCOPED_TRACE(way);
+        log = wt::FreshTestLog("C:\\probe.log");
+        wt::SetupRun one;
+        HWND done = Confirm(one, folder);
+        ASSERT_TRUE(done);
+        if (way[0] == 'F')
+            wt::PressLater(done, IDOK);
+        else if (way[0] == 'E')
+            wt::TypeKey(done, VK_ESCAPE);
+        else
+            wt::CloseBox(done);
+        EXPECT_EQ(0u, one.child.Wait(15000));
+        EXPECT_EQ(1u, wt::LogDetails(log, "OpenFolder").size());
+        wt::CloseOtherWindows(one.Pid());
+    }
+}
+
+}  // namespace

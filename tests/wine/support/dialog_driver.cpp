@@ -1,0 +1,182 @@
+#include "dialog_driver.h"
+
+#include "wine_test.h"
+
+#include <string.h>
+
+namespace wt {
+
+HWND WaitForDialogWith(DWORD pid, int controlId, DWORD timeoutMs, int without)
+{
+    DWORD start = GetTickCount();
+    do {
+        for (HWND w : TopWindows(pid)) {
+            char cls[64];
+            GetClassNameA(w, cls, sizeof cls);
+            if (lstrcmpA(cls, "#32770") == 0 && GetDlgItem(w, controlId) && !(without && GetDlgItem(w, without)))
+                return w;
+        }
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
+void Press(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+void PressLater(HWND dialog, int id)
+{
+    if (HWND button = GetDlgItem(dialog, id))
+        PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+bool IsChecked(HWND dialog, int id) { return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+bool IsEnabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
+
+void TypeKey(HWND dialog, WORD virtualKey)
+{
+    SetForegroundWindow(dialog);
+    for (int i = 0; i < 50 && GetForegroundWindow() != dialog; ++i)
+        Sleep(20);
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = virtualKey;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof keys[0]);
+    // The dialog's thread reads its input queue asynchronously.
+    Sleep(300);
+}
+
+void CloseBox(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+std::string FreshTestLog(const std::string& path)
+{
+    DeleteFileA(path.c_str());
+    SetEnvironmentVariableA("MOLVANE_TEST_LOG", path.c_str());
+    return path;
+}
+
+std::vector<std::string> LogLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::string all = ReadFile(path), line;
+    for (char c : all) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(c);
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> LogDetails(const std::string& path, const std::string& event)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : LogLines(path))
+        if (line.compare(0, event.size() + 1, event + " ") == 0)
+            out.push_back(line.substr(event.size() + 1));
+    return out;
+}
+
+static BOOL CALLBACK CollectForeign(HWND window, LPARAM lp)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != GetCurrentProcessId() && IsWindowVisible(window))
+        ((std::vector<HWND>*)lp)->push_back(window);
+    return TRUE;
+}
+
+// Visible top-level windows of other processes than this one.
+static std::vector<HWND> ForeignWindows()
+{
+    std::vector<HWND> out;
+    EnumWindows(CollectForeign, (LPARAM)&out);
+    return out;
+}
+
+static bool HasClass(HWND window, const char* name)
+{
+    char cls[64] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    return lstrcmpA(cls, name) == 0;
+}
+
+bool DismissForeignBox(DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    do {
+        for (HWND box : ForeignWindows())
+            if (HasClass(box, "#32770") && GetDlgItem(box, IDNO)) {
+                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+                WaitGone(box, 5000);
+                return true;
+            }
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return false;
+}
+
+void CloseOtherWindows(DWORD pid)
+{
+    for (HWND window : ForeignWindows()) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        // The desktop's own shell windows stay.
+        if (owner != pid && !HasClass(window, "Shell_TrayWnd") && !HasClass(window, "Progman"))
+            PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+}
+
+std::vector<std::string> HelpTopicsOpened(HWND dialog, const std::string& log, DWORD viewerTimeoutMs)
+{
+    PressLater(dialog, IDHELP);
+    DismissForeignBox(viewerTimeoutMs);
+    TypeKey(dialog, VK_F1);
+    DismissForeignBox(viewerTimeoutMs);
+    return LogDetails(log, "WinHelp");
+}
+
+const OptionBox OptionBoxes[18] = {
+    {5101, "Setup\\.xqv", "Set"},        {5102, "Setup\\.zip", "Set"},         {5103, "Setup\\.cab", "Set"},
+    {5104, "Setup\\.arj", "Set"},        {5105, "Setup\\.lzh", "Set"},         {5106, "Setup\\.ace", "Set"},
+    {5107, "Setup\\.tar", "Set"},        {5108, "Setup\\.gz", "Set"},          {5109, "Setup\\.uue", "Set"},
+    {5110, "Setup\\.bz2", "Set"},        {5111, "Setup\\.jar", "Set"},         {5112, "Setup\\.iso", nullptr},
+    {5113, "Setup\\Links", "Desktop"},   {5114, "Setup\\Links", "StartMenu"},  {5115, "Setup\\Links", "Programs"},
+    {5116, "Setup", "ShellExt"},          {5117, "Setup", "CascadedMenu"},       {5118, "Setup", "MenuIcons"},
+};
+
+std::map<std::string, DWORD> StoredOptionValues()
+{
+    std::map<std::string, DWORD> out;
+    for (const OptionBox& box : OptionBoxes) {
+        std::string name = box.name ? box.name : "Set";
+        RegValue v;
+        if (ReadValue(HKEY_CURRENT_USER, std::string("Software\\Molvane\\") + box.subKey, name, &v)) {
+            DWORD number = 0xDEADBEEF;
+            if (v.type == REG_DWORD && v.data.size() == 4)
+                memcpy(&number, v.data.data(), 4);
+            out[std::string(box.subKey) + "\\" + name] = number;
+        }
+    }
+    return out;
+}
+
+bool SetupRun::Start(const std::string& installFolder, const std::string& switches, const std::string& currentFolder)
+{
+    folder = installFolder;
+    std::string line = "\"" + Join(folder, "Uninstall.exe") + "\" " + switches;
+    return wt::Start(child, line, currentFolder.empty() ? folder : currentFolder);
+}
+
+HWND SetupRun::SetupDialog(DWORD timeoutMs) { return WaitForDialogWith(Pid(), 5119, timeoutMs); }
+HWND SetupRun::CompletionDialog(DWORD timeoutMs) { return WaitForDialogWith(Pid(), 5107, timeoutMs, 5119); }
+HWND SetupRun::ContextItemsDialog(DWORD timeoutMs) { return WaitForDialogWith(Pid(), 109, timeoutMs); }
+
+}  // namespace wt
