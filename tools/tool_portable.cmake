@@ -9,3 +9,9 @@ if(NOT TARGET tool_portable)
     target_include_directories(tool_portable PUBLIC ${CMAKE_SOURCE_DIR}/src)
   endif()
 endif()
+
+# File and code-page helpers the tools share.
+if(NOT TARGET tool_support)
+  add_library(tool_support STATIC ${CMAKE_SOURCE_DIR}/tools/support/tool_io.cpp)
+  target_include_directories(tool_support PUBLIC ${CMAKE_SOURCE_DIR}/tools/support)
+endif()

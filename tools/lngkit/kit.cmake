@@ -14,6 +14,7 @@ add_custom_command(OUTPUT ${LNGKIT_TABLE}
 # (the tool, the native tests, or the probe core of the Wine tests).
 add_library(lngkit_core STATIC ${CMAKE_SOURCE_DIR}/tools/lngkit/kit.cpp ${LNGKIT_TABLE})
 target_include_directories(lngkit_core PUBLIC ${CMAKE_SOURCE_DIR}/tools/lngkit ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(lngkit_core PUBLIC tool_support)
 add_executable(lngkit ${CMAKE_SOURCE_DIR}/tools/lngkit/main.cpp)
 target_link_libraries(lngkit PRIVATE lngkit_core tool_portable)
 set_target_properties(lngkit PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

@@ -11,9 +11,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <iconv.h>
 #endif
+
+#include "tool_io.h"
 
 namespace lngkit {
 namespace {
@@ -427,52 +427,15 @@ struct Checker {
     }
 };
 
-bool ReadWholeFile(const std::string& path, std::string* bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *bytes = s.str();
-    return true;
-}
-
 // A command-line text as code-page-936 bytes.
 bool ToCodePage936(const std::string& text, std::string* out)
 {
 #ifdef _WIN32
-    int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0);
-    if (n <= 0)
-        return false;
-    std::wstring wide(n, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], n);
-    BOOL lost = FALSE;
-    int m = WideCharToMultiByte(936, 0, wide.c_str(), -1, nullptr, 0, nullptr, &lost);
-    if (m <= 0 || lost)
-        return false;
-    std::string bytes(m, '\0');
-    WideCharToMultiByte(936, 0, wide.c_str(), -1, &bytes[0], m, nullptr, nullptr);
-    bytes.resize(m - 1);
-    *out = bytes;
-    return true;
+    std::wstring wide;
+    return CodePageToWide(text, CP_ACP, &wide) && WideToCodePage(wide, 936, out);
 #else
     // Native command lines are UTF-8.
-    iconv_t cd = iconv_open("CP936", "UTF-8");
-    if (cd == (iconv_t)-1)
-        return false;
-    std::string bytes(text.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char* o = &bytes[0];
-    size_t outLeft = bytes.size();
-    size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    if (r == (size_t)-1 || inLeft != 0)
-        return false;
-    bytes.resize(bytes.size() - outLeft);
-    *out = bytes;
-    return true;
+    return ConvertText(text, "UTF-8", "CP936", out);
 #endif
 }
 
