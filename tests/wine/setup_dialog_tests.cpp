@@ -241,9 +241,12 @@ TEST_F(SetupDialog, OkStoresAppliesRegistersAndEndsWithTheCompletionDialog)
     // The completion dialog names the current folder.
     EXPECT_EQ(folder, wt::ItemText(done, IDC_FOLDER));
     EXPECT_TRUE(wt::LogDetails(log, "OpenFolder").empty());
+    std::vector<HWND> before = wt::ForeignWindows();
     wt::PressLater(done, IDOK);
     EXPECT_EQ(0u, run.child.Wait(15000));
     EXPECT_EQ(std::vector<std::string>{ProgramGroup()}, wt::LogDetails(log, "OpenFolder"));
+    // The shell shows the group in a folder window of its own.
+    EXPECT_TRUE(wt::WaitForForeignWindow("ExplorerWClass", "Molvane", before) != nullptr);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ TEST_F(SilentSetup, FreshPrefixGetsTheDefaultsWithoutAnyWindowWaiting)
 {
     ASSERT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, "Software\\Molvane"));
     std::string iso = wt::ReadString(HKEY_CLASSES_ROOT, ".iso", "");
+    std::vector<HWND> before = wt::ForeignWindows();
     // Nobody answers anything: the run has to end by itself.
     EXPECT_EQ(0u, wt::Run(exe + " /setup /s", folder, 60000));
     std::map<std::string, DWORD> expected;
@@ -57,6 +58,7 @@ TEST_F(SilentSetup, FreshPrefixGetsTheDefaultsWithoutAnyWindowWaiting)
                              "UninstallString"));
     // The program group is opened at the end, as after a confirmed dialog.
     EXPECT_EQ(std::vector<std::string>{ProgramGroup()}, wt::LogDetails(log, "OpenFolder"));
+    EXPECT_TRUE(wt::WaitForForeignWindow("ExplorerWClass", "Molvane", before) != nullptr);
 }
 
 TEST_F(SilentSetup, LastSwitchDecides)

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 namespace wt {
 
 HWND WaitForDialogWith(DWORD pid, int controlId, DWORD timeoutMs, int without)
@@ -93,8 +95,7 @@ static BOOL CALLBACK CollectForeign(HWND window, LPARAM lp)
     return TRUE;
 }
 
-// Visible top-level windows of other processes than this one.
-static std::vector<HWND> ForeignWindows()
+std::vector<HWND> ForeignWindows()
 {
     std::vector<HWND> out;
     EnumWindows(CollectForeign, (LPARAM)&out);
@@ -106,6 +107,20 @@ static bool HasClass(HWND window, const char* name)
     char cls[64] = "";
     GetClassNameA(window, cls, sizeof cls);
     return lstrcmpA(cls, name) == 0;
+}
+
+HWND WaitForForeignWindow(const char* className, const std::string& title, const std::vector<HWND>& ignored,
+                          DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    do {
+        for (HWND window : ForeignWindows())
+            if (HasClass(window, className) && Text(window) == title &&
+                std::find(ignored.begin(), ignored.end(), window) == ignored.end())
+                return window;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
 }
 
 bool DismissForeignBox(DWORD timeoutMs)

@@ -32,6 +32,11 @@ std::vector<std::string> LogLines(const std::string& path);
 // Lines that begin with the event name and a blank, the detail of each.
 std::vector<std::string> LogDetails(const std::string& path, const std::string& event);
 
+// Visible top-level windows of other processes than this one.
+std::vector<HWND> ForeignWindows();
+// Waits for a new one of them (not in ignored) with this class and title.
+HWND WaitForForeignWindow(const char* className, const std::string& title, const std::vector<HWND>& ignored,
+                          DWORD timeoutMs = 15000);
 // Waits for a message box of another process (winhlp32 asking for the
 // missing help file) and answers it with No; false when none came.
 bool DismissForeignBox(DWORD timeoutMs);
