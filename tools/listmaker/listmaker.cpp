@@ -359,7 +359,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << listPath.string();
         if (f.line)
             out << ":" << f.line;
-        out << ": " << (f.error ? "error: " : "warning: ") << f.message << "\n";
+        out << ": " << (f.error ? "error: " : "warning: ") << ForDisplay(f.message, options.codePage) << "\n";
         errors += f.error;
     }
     return errors ? 1 : 0;

@@ -522,7 +522,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         int errors = 0, warnings = 0;
         for (const Finding& f : Check(bytes)) {
-            out << args[1] << ":" << f.line << ": " << (f.error ? "error: " : "warning: ") << f.message << "\n";
+            out << args[1] << ":" << f.line << ": " << (f.error ? "error: " : "warning: ") << ForDisplay(f.message, 936) << "\n";
             (f.error ? errors : warnings)++;
         }
         out << args[1] << ": " << (errors ? "failed" : "ok") << ", " << errors << " error(s), " << warnings

@@ -20,6 +20,17 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes)
     return true;
 }
 
+std::string ForDisplay(const std::string& bytes, unsigned codePage)
+{
+#ifdef _WIN32
+    (void)codePage;
+    return bytes;
+#else
+    std::string utf8;
+    return ConvertText(bytes, "CP" + std::to_string(codePage), "UTF-8", &utf8) ? utf8 : bytes;
+#endif
+}
+
 #ifdef _WIN32
 bool CodePageToWide(const std::string& bytes, unsigned codePage, std::wstring* wide)
 {

@@ -4,6 +4,9 @@
 #include <string>
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes);
+// Text in a code page as the terminal shows it: unchanged on Windows, whose
+// console takes the ANSI code page, converted to UTF-8 elsewhere.
+std::string ForDisplay(const std::string& bytes, unsigned codePage);
 
 #ifdef _WIN32
 // Exact conversions only: false when a character has no form there.
