@@ -49,10 +49,12 @@ static HKEY OpenKeyForRead(HKEY root, const char* subPath)
 static bool WriteValue(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data,
                        DWORD size)
 {
+    // The probe's kill points fall between whole writes: a write creates its
+    // key and sets its value.
+    TEST_FAULT_POINT();
     HKEY key = CreateKeyForWrite(root, subPath);
     if (!key)
         return false;
-    TEST_FAULT_POINT();
     RegSetValueExA(key, valueName, 0, type, (const BYTE*)data, size);
     RegCloseKey(key);
     return true;

@@ -30,10 +30,15 @@ unsigned long EnvNumber(const char* name, unsigned long fallback)
 TEST(Soak, SetupKilledAtRandomWritesThenCompletedAndUninstalled)
 {
     const DWORD budgetMs = (DWORD)EnvNumber("MOLVANE_SOAK_SECONDS", 90) * 1000;
-    const unsigned long seed = EnvNumber("MOLVANE_SOAK_SEED", 20261222);
+    // Each Windows version of the matrix tries other kill points.
+    unsigned long seed = 20261222;
+    for (char c : wt::Env("MOLVANE_WINE_VERSION"))
+        seed = seed * 31 + (unsigned char)c;
+    seed = EnvNumber("MOLVANE_SOAK_SEED", seed);
     std::mt19937 random(seed);
-    // A full silent setup passes a few hundred fault points.
-    std::uniform_int_distribution<int> point(1, 400);
+    // A full silent setup with the stored defaults passes about two hundred
+    // fault points; draws beyond them let a setup run through unharmed.
+    std::uniform_int_distribution<int> point(1, 250);
     rt::SeedForeignOwners();
 
     DWORD start = GetTickCount();
