@@ -53,6 +53,15 @@ TEST_F(SilentSetup, FreshPrefixGetsTheDefaultsWithoutAnyWindowWaiting)
     EXPECT_EQ(iso == "<missing>" || iso.empty() ? "Molvane" : iso, wt::ReadString(HKEY_CLASSES_ROOT, ".iso", ""));
     EXPECT_TRUE(wt::KeyExists(HKEY_CLASSES_ROOT, "*\\shellex\\ContextMenuHandlers\\Molvane"));
     EXPECT_TRUE(wt::FileExists(wt::Join(ProgramGroup(), "Molvane.lnk")));
+    // Shell integration is on by default: the New-menu templates are made,
+    // as files beside the program or, on Windows 98, in the registry.
+    bool win98 = wt::Env("MOLVANE_WINE_VERSION") == "win98";
+    for (const char* type : {"xqv", "zip"}) {
+        wt::RegValue data;
+        bool inRegistry = wt::ReadValue(HKEY_CLASSES_ROOT, std::string(".") + type + "\\ShellNew", "Data", &data);
+        EXPECT_EQ(win98, inRegistry) << type;
+        EXPECT_EQ(!win98, wt::FileExists(wt::Join(folder, std::string(type) + "new.dat"))) << type;
+    }
     EXPECT_EQ("\"" + wt::Join(folder, "Uninstall.exe") + "\"",
               wt::ReadString(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Molvane archiver",
                              "UninstallString"));
