@@ -1,51 +1,76 @@
 #!/usr/bin/env bash
 # The main job, as a newcomer meets it: installs what is missing, builds
 # Uninstall.exe and its stand-ins, makes a throwaway Wine prefix with an
-# installation folder, runs a silent setup there and shows what it changed
-# in the registry and the shell folders, then uninstalls and shows what is
-# left. Nothing outside the throwaway prefix is touched.
+# installation folder (its Uninstall.lst made by the list maker, another
+# program owning .zip), runs the setup there, shows what it changed in the
+# registry and the shell folders, saves screenshots, then uninstalls and
+# shows that .zip belongs to its previous owner again. Nothing outside the
+# throwaway prefix is touched.
+#   demo.sh                 silent setup, headless (Xvfb), screenshots saved
+#   demo.sh --interactive   the dialogs on your display ($DISPLAY): you click
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MOLVANE_BUILD_DIR:-$root/build}
+interactive=0
+[ "${1:-}" = --interactive ] && interactive=1
+if [ "$interactive" = 1 ] && [ -z "${DISPLAY:-}" ]; then
+  echo "demo: --interactive needs a display (\$DISPLAY is not set)" >&2
+  exit 2
+fi
 step() { printf '\n== %s\n' "$*"; }
 
 step "1. Installing what is missing (Debian packages, the zh_CN.UTF-8 locale)"
 "$root/scripts/bootstrap.sh"
+echo "everything needed is installed"
 
-step "2. Building Uninstall.exe and the stand-ins into $build/win/out"
+step "2. Building Uninstall.exe, the stand-ins and the helper tools (log: $build/demo-build.log)"
 mkdir -p "$build"
-"$root/scripts/build.sh" win >"$build/demo-build.log" 2>&1 || { cat "$build/demo-build.log"; exit 1; }
+"$root/scripts/build.sh" win >"$build/demo-build.log" 2>&1 || { tail -40 "$build/demo-build.log"; exit 1; }
 out="$build/win/out"
+tools="$build/win/tools"
 ls -l "$out"
 
 source "$root/scripts/wine-env.sh"
-step "3. Making a throwaway Wine prefix"
+step "3. Making a throwaway Wine prefix (code page 936, Windows 10)"
 "$root/scripts/make-wine-template.sh"
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/molvane-demo.XXXXXX")
 copy_template "$prefix"
+wine_cjk_fonts "$prefix" 2>/dev/null || true
 export WINEPREFIX=$prefix
-start_xvfb
+XVFB_PID=""
+[ "$interactive" = 1 ] || start_xvfb
 cleanup() {
   wineserver -k 2>/dev/null || true
-  kill "$XVFB_PID" 2>/dev/null || true
-  [ -n "${MOLVANE_KEEP_PREFIX:-}" ] && echo "prefix kept: $prefix" || rm -rf "$prefix"
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  if [ -n "${MOLVANE_KEEP_PREFIX:-}" ]; then echo "prefix kept: $prefix"; else rm -rf "$prefix"; fi
 }
 trap cleanup EXIT
 wineserver -p
 echo "prefix: $prefix (display $DISPLAY)"
+shots="$build/demo-screenshots"
+mkdir -p "$shots"
+
+# Wine's console programs write code page 936 into files.
+w() { local log="$prefix/.wine.log"; wine "$@" >"$log" 2>&1 </dev/null; local rc=$?; iconv -f GBK -t UTF-8 "$log" || cat "$log"; return $rc; }
+# A dialog answered by the answer tool is photographed by it first.
+winshots="Z:${shots//\//\\}"
+png() { convert "$shots/$1.bmp" "$shots/$1.png" && rm -f "$shots/$1.bmp" && echo "screenshot: $shots/$1.png"; }
 
 install="$prefix/drive_c/Program Files/Molvane"
 winstall='C:\Program Files\Molvane'
 mkdir -p "$install"
 cp "$out/Uninstall.exe" "$out/Molvane.exe" "$out/xqvext.dll" "$install/"
-printf 'Molvane.exe\r\nxqvext.dll\r\nxqvnew.dat\r\nzipnew.dat\r\n' >"$install/Uninstall.lst"
+echo "stand-in help file" >"$install/Molvane.hlp"
+echo "console manual" >"$install/Xqv.txt"
+echo "licence text" >"$install/license.txt"
+echo "price list" >"$install/order.txt"
+w "$tools/listmaker.exe" "$winstall"
 echo "installation folder $winstall:"
 ls -l "$install"
+echo "its Uninstall.lst, made by the list maker:"
+tr -d '\r' <"$install/Uninstall.lst" | sed 's/^/  /'
 
-# Wine's console programs write code page 936 into files.
-w() { local log="$prefix/.wine.log"; wine "$@" >"$log" 2>&1 </dev/null; local rc=$?; iconv -f GBK -t UTF-8 "$log" || cat "$log"; return $rc; }
-
-step "4. Seeding another program as the owner of .zip"
+step "4. Seeding another program, WinZap, as the owner of .zip"
 w reg add 'HKCR\.zip' /ve /d 'WinZap.Archive' /f
 w reg add 'HKCR\WinZap.Archive\shell\open\command' /ve /d 'C:\windows\notepad.exe "%1"' /f
 w reg query 'HKCR\.zip' /ve
@@ -59,7 +84,7 @@ export_state() {
 }
 show_changes() {
   local from=$1 to=$2
-  for part in hkcr:HKEY_CLASSES_ROOT hkcu:'HKEY_CURRENT_USER\Software' hklm:'HKEY_LOCAL_MACHINE\...\CurrentVersion'; do
+  for part in hkcr:HKEY_CLASSES_ROOT hkcu:'HKEY_CURRENT_USER\Software' hklm:'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion'; do
     echo "-- registry, ${part#*:}:"
     python3 "$root/scripts/regdiff.py" "$prefix/drive_c/$from-${part%%:*}.reg" "$prefix/drive_c/$to-${part%%:*}.reg"
   done
@@ -68,21 +93,50 @@ show_changes() {
 }
 export_state before
 
-step "5. Running the setup silently: \"$winstall\\Uninstall.exe\" /setup /s"
-(cd "$install" && timeout 120 wine "$winstall\\Uninstall.exe" /setup /s >"$prefix/.setup.log" 2>&1 </dev/null) || echo "(setup ended with $?)"
+cd "$install"
+if [ "$interactive" = 1 ]; then
+  step "5. Running the setup on your display: choose, press OK, then Finish"
+  wine "$winstall\\Uninstall.exe" /setup >"$prefix/.setup.log" 2>&1 </dev/null || true
+else
+  step "5. The setup dialog (screenshot), then the setup run silently: \"$winstall\\Uninstall.exe\" /setup /s"
+  # The dialog is shown, photographed and cancelled: nothing is stored then.
+  ANSWER_SHOT="$winshots\\setup-dialog.bmp" timeout 120 wine "$tools/answer.exe" 2 "$winstall\\Uninstall.exe" /setup \
+    >"$prefix/.answer.log" 2>&1 </dev/null || true
+  png setup-dialog
+  timeout 120 wine "$winstall\\Uninstall.exe" /setup /s >"$prefix/.setup.log" 2>&1 </dev/null || echo "(setup ended with $?)"
+  sleep 1
+  import -display "$DISPLAY" -window root "$shots/after-setup.png" && echo "screenshot: $shots/after-setup.png (the program group Wine opened)"
+fi
+# Setup opened the program group in a folder window; under Wine that is an
+# explorer process that keeps the installation folder as its current folder.
+w "$tools/answer.exe" --close Molvane || true
 export_state setup
 step "6. What the setup changed"
 show_changes before setup
 echo "-- installation folder now:"
 ls -l "$install"
 
-step "7. Uninstalling: \"$winstall\\Uninstall.exe\", answering Yes to its question"
-(cd "$install" && timeout 120 wine "$build/win/tools/answer.exe" 6 "$winstall\\Uninstall.exe" >"$prefix/.uninstall.log" 2>&1 </dev/null) || true
-iconv -f GBK -t UTF-8 "$prefix/.uninstall.log" || true
+if [ "$interactive" = 1 ]; then
+  step "7. Uninstalling on your display: answer the question"
+  wine "$winstall\\Uninstall.exe" >"$prefix/.uninstall.log" 2>&1 </dev/null || true
+else
+  step "7. Uninstalling: \"$winstall\\Uninstall.exe\", answering Yes to its question (screenshot)"
+  ANSWER_SHOT="$winshots\\uninstall-question.bmp" timeout 120 wine "$tools/answer.exe" 6 "$winstall\\Uninstall.exe" \
+    >"$prefix/.uninstall.log" 2>&1 </dev/null || true
+  png uninstall-question
+fi
+cd /
+echo "waiting for the removal script to delete the executable and the folder..."
 for _ in $(seq 60); do [ -e "$install" ] || break; sleep 0.5; done
-[ -e "$install" ] && { echo "installation folder still there:"; ls -l "$install"; } || echo "the installation folder is gone"
+if [ -e "$install" ]; then echo "installation folder still there:"; ls -la "$install"; else echo "the installation folder is gone"; fi
 export_state after
 step "8. What is left after uninstalling, compared with before the setup"
 show_changes before after
+cat <<'NOTE'
+(Left by design: the empty "Molvane" handler keys below *, Folder, Drive and
+Directory, whose default values the shell-extension removal deletes; the
+ShellNew key of .zip, which setup replaced and whose "FileName" it removes
+again; Explorer\Advanced, written by Wine's own folder window.)
+NOTE
 echo "-- .zip belongs to:"
 w reg query 'HKCR\.zip' /ve

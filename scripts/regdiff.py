@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Prints what changed between two exports of `wine reg export` (UTF-16 .reg
 files): keys and values added (+), removed (-) and changed (~)."""
+import re
 import sys
 
 
@@ -61,7 +62,35 @@ def main():
             if changes:
                 lines.append('~ [%s]' % name)
                 lines += changes
-    print('\n'.join(lines) if lines else '  (no change)')
+    print('\n'.join(collapse(lines)) if lines else '  (no change)')
+
+
+def collapse(lines):
+    """Folds runs of volume keys (.x00, .x01, ...) that change alike into one line."""
+    out = []
+    i = 0
+    pattern = re.compile(r'^([+-] \[.*\\\.x)(\d\d)(\])$')
+    while i < len(lines):
+        m = pattern.match(lines[i])
+        if m:
+            j = i
+            body = lines[i + 1] if i + 1 < len(lines) and lines[i + 1].startswith('      ') else None
+            step = 2 if body is not None else 1
+            while (j + step < len(lines) and pattern.match(lines[j + step])
+                   and pattern.match(lines[j + step]).group(1) == m.group(1)
+                   and (body is None or lines[j + step + 1] == body)):
+                j += step
+            if j > i:
+                last = pattern.match(lines[j]).group(2)
+                out.append('%s%s .. .x%s%s (%d keys)' % (m.group(1), m.group(2), last, m.group(3),
+                                                        (j - i) // step + 1))
+                if body is not None:
+                    out.append(body)
+                i = j + step
+                continue
+        out.append(lines[i])
+        i += 1
+    return out
 
 
 if __name__ == '__main__':
