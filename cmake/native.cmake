@@ -39,3 +39,14 @@ file(GLOB NATIVE_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*/native.cmak
 foreach(f ${NATIVE_TOOLS})
   include(${f})
 endforeach()
+
+# Benchmarks (not tests): built on request by scripts/bench.sh, without sanitizers.
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+  add_executable(language_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/language_bench.cpp
+    ${PORTABLE_SOURCES})
+  target_include_directories(language_bench PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(language_bench PRIVATE -O2 -fno-sanitize=all)
+  target_link_options(language_bench PRIVATE -fno-sanitize=all)
+  target_link_libraries(language_bench PRIVATE benchmark::benchmark)
+endif()

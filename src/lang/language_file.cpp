@@ -157,6 +157,7 @@ void LanguageFile::BuildIndex()
 {
     if (!data)
         return;
+    indexed = true;
     // The section's first line is the marker's; lines starting in the last
     // 8 bytes cannot hold a key.
     for (int k = 1; k <= length - 9; ++k) {
@@ -209,6 +210,12 @@ bool LanguageFile::Lookup(const char* key, char* dst, size_t capacity) const
             n -= middle + 1;
         }
     }
+    // The index holds every line that can carry an entry (the marker's line
+    // and lines starting in the last 8 bytes cannot), sorted as the search
+    // compares, so once it is built a line the search missed cannot match
+    // here either; the walk would only cost a pass over the section per miss.
+    if (indexed)
+        return false;
     for (const char* p = data; *p;) {
         if (CompareKeys(key, p) == 0 && p[KeyLength] == '=' && p[KeyLength + 1] == '"') {
             Extract((int)(p - data), dst, capacity);

@@ -42,7 +42,7 @@ bool ParseScale(const char* text, int* horizontal, int* vertical);
 
 class LanguageFile {
 public:
-    LanguageFile() : data(nullptr), length(0) {}
+    LanguageFile() : data(nullptr), length(0), indexed(false) {}
     ~LanguageFile();
     LanguageFile(const LanguageFile&) = delete;
     LanguageFile& operator=(const LanguageFile&) = delete;
@@ -72,4 +72,5 @@ private:
     char* data;
     int length;
     Array<int> index;
+    bool indexed;
 };

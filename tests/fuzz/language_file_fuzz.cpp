@@ -1,6 +1,8 @@
 // The translation-file parser and lookup on arbitrary files: every indexed
 // key is looked up (binary search and extraction), a few texts are
-// translated (misses and the linear scan) at capacities from 1 up.
+// translated at capacities from 1 up, and every key the linear scan of an
+// unindexed copy finds must also be found through the index (which is why
+// an indexed lookup that misses skips the scan).
 #include <stdint.h>
 #include <string.h>
 
@@ -32,6 +34,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             file.Lookup(key, dst.data(), capacity);
             if (dst[capacity] != '#')
                 __builtin_trap();
+        }
+    }
+    if (file.IsLoaded()) {
+        MemorySource again(std::string((const char*)data + 1, size - 1), data[0] % 7 == 6 ? 2 : 0);
+        LanguageFile unindexed;
+        unindexed.ReadSection(again);
+        const char* d = unindexed.Data();
+        int lines = 0;
+        for (const char* p = d; p && *p && lines < 64; ++lines) {
+            if (strnlen(p, KeyLength + 2) >= KeyLength + 2) {
+                char key[KeyLength + 1];
+                memcpy(key, p, KeyLength);
+                key[KeyLength] = '\0';
+                std::vector<char> a(capacity + 1), b(capacity + 1);
+                if (unindexed.Lookup(key, a.data(), capacity) && !file.Lookup(key, b.data(), capacity))
+                    __builtin_trap();
+            }
+            while (*p && *p != LineSeparator)
+                ++p;
+            while (*p == LineSeparator)
+                ++p;
         }
     }
     static const char* const texts[] = {"abc", "", "LTR", "OK"};
