@@ -127,28 +127,42 @@ LONG DeleteRegKey(HKEY root, const char* subPath)
 static unsigned g_deletedInPass;
 static unsigned g_lastPasses;
 
-static void DeletePass(HKEY root, const char* path)
+// One pass over a key and everything below it; true when the key itself
+// was deleted. A deleted sub-key moves its later siblings down to its index,
+// so the index goes on only past sub-keys that stay: one pass deletes
+// whatever can be deleted, and the next pass, deleting nothing, ends the
+// work, however wide the tree.
+static bool DeletePass(HKEY root, const char* path)
 {
     if (path[0] == '\0')
-        return;
+        return false;
     HKEY key;
     if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return;
-    for (DWORD index = 0;; ++index) {
+        return false;
+    for (DWORD index = 0;;) {
         char name[SubKeyNameCapacity];
         DWORD nameLength = sizeof name;
-        if (RegEnumKeyExA(key, index, name, &nameLength, NULL, NULL, NULL, NULL) != ERROR_SUCCESS)
+        LONG status = RegEnumKeyExA(key, index, name, &nameLength, NULL, NULL, NULL, NULL);
+        if (status == ERROR_MORE_DATA) {
+            // A name too long for the buffer: that sub-key, and so this
+            // key, stay; its siblings are still taken.
+            ++index;
+            continue;
+        }
+        if (status != ERROR_SUCCESS)
             break;
         char child[ChildPathCapacity];
         // A child path that does not fit is not deleted under another name;
         // its parent then stays, as a key that cannot be deleted does.
-        if (JoinPath(child, sizeof child, path, name))
-            DeletePass(root, child);
+        if (!(JoinPath(child, sizeof child, path, name) && DeletePass(root, child)))
+            ++index;
     }
     RegCloseKey(key);
     TEST_FAULT_POINT();
-    if (RegDeleteKeyA(root, path) == ERROR_SUCCESS)
-        ++g_deletedInPass;
+    if (RegDeleteKeyA(root, path) != ERROR_SUCCESS)
+        return false;
+    ++g_deletedInPass;
+    return true;
 }
 
 void DeleteRegKeyTree(HKEY root, const char* subPath)

@@ -367,17 +367,19 @@ TEST_F(Registry, TreeDeletionRunsPassesUntilOneDeletesNothing)
         std::vector<std::string> left95;
     };
     std::vector<Row> table;
-    // Worked through by hand: each pass skips every second sibling, as the
-    // index goes on while the siblings move down.
+    // One pass deletes whatever can go, however wide the tree (the index
+    // stays where a deleted sibling was); the second, deleting nothing, ends.
     table.push_back({"missing key", {}, "", 1, {}, 1, {}});
     table.push_back({"single key", {"Tree"}, "", 2, {}, 0, {}});
     table.push_back({"chain of three", {"Tree", "Tree\\a", "Tree\\a\\b"}, "", 2, {}, 0, {}});
-    table.push_back({"three leaves", {}, "", 3, {}, SomePasses, {}});
+    table.push_back({"three leaves", {}, "", 2, {}, SomePasses, {}});
     AddTree(table.back().keys, "Tree", 1, 3);
-    table.push_back({"three levels of three", {}, "", 5, {}, SomePasses, {}});
+    table.push_back({"three levels of three", {}, "", 2, {}, SomePasses, {}});
     AddTree(table.back().keys, "Tree", 3, 3);
+    table.push_back({"two levels of twelve", {}, "", 2, {}, SomePasses, {}});
+    AddTree(table.back().keys, "Tree", 2, 12);
     const std::vector<std::string> stubbornLeft = {"Tree", "Tree\\b", "Tree\\b\\c", "Tree\\b\\c\\a"};
-    table.push_back({"three levels of three with a stubborn key", {}, "Tree\\b\\c\\a", 5, stubbornLeft, SomePasses,
+    table.push_back({"three levels of three with a stubborn key", {}, "Tree\\b\\c\\a", 2, stubbornLeft, SomePasses,
                      stubbornLeft});
     AddTree(table.back().keys, "Tree", 3, 3);
     table.push_back({"sub-key name over 199 characters",
