@@ -74,7 +74,7 @@ void Lookups100000(benchmark::State& state)
             benchmark::DoNotOptimize(out[0]);
         }
     }
-    state.counters["entries"] = (double)file.Index().Count();
+    state.SetLabel(std::to_string(file.Index().Count()) + " entries, half the texts without one");
 }
 BENCHMARK(Lookups100000)->Unit(benchmark::kMillisecond);
 
