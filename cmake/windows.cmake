@@ -6,8 +6,10 @@ file(GLOB_RECURSE PRODUCT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cp
 list(REMOVE_ITEM PRODUCT_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 
 set(PRODUCT_LIBS ole32 oleaut32 uuid shell32 shlwapi advapi32 user32 gdi32 comdlg32)
+# No -fdata-sections: mingw then places zero-filled data in .data sections
+# of the file instead of .bss.
 set(PRODUCT_COMPILE_OPTIONS -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-  -ffunction-sections -fdata-sections)
+  -ffunction-sections)
 set(OUT_DIR ${CMAKE_BINARY_DIR}/out)
 set(PROBE_DIR ${CMAKE_BINARY_DIR}/probe)
 
