@@ -87,7 +87,7 @@ INT_PTR CALLBACK CompletionDialogProc(HWND window, UINT message, WPARAM wParam, 
             RunMainProgram();
             break;
         case IDC_READ_HELP:
-            WinHelpA(window, "molvane.hlp", HELP_FINDER, 0);
+            WinHelpA(window, HelpFile, HELP_FINDER, 0);
             break;
         case IDC_LICENSE:
             OpenInstalledFile("license.txt");

@@ -6,7 +6,7 @@
 #include "lang/language_resources.h"
 #include "support/test_hooks.h"
 
-static const char HelpFile[] = "molvane.hlp";
+const char HelpFile[] = "molvane.hlp";
 
 static void OpenHelp(HWND window, unsigned helpContext)
 {
