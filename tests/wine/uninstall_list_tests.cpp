@@ -79,7 +79,8 @@ TEST_F(SeededInstall, MissingListIsNamedAndIntegrationStays)
     box.Run(child, IDYES);
     HWND error = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
     ASSERT_TRUE(error != nullptr);
-    EXPECT_EQ(wt::Gbk(u8"无法打开列表文件 Uninstall.lst"), wt::MessageBoxText(error));
+    // The list is named by its full path, which says which folder was meant.
+    EXPECT_EQ(wt::Gbk(u8"无法打开列表文件 ") + box.Path("Uninstall.lst"), wt::MessageBoxText(error));
     EXPECT_EQ(uh::Caption(), wt::Text(error));
     EXPECT_TRUE(GetDlgItem(error, IDOK) != nullptr);
     EXPECT_TRUE(GetDlgItem(error, IDNO) == nullptr);
