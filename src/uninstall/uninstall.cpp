@@ -124,7 +124,7 @@ public:
     // One pass over the list; returns how many entries it deleted.
     unsigned long Pass(HANDLE list, InstallationPlace& place)
     {
-        unsigned long deleted = 0;
+        unsigned long deleted = 0, tried = 0;
         size_t index = startIndex_, end = endIndex_;
         bool waiting = false;
         LONG high = 0;
@@ -136,6 +136,7 @@ public:
             size_t at = index++;
             if (Done(at))
                 continue;
+            ++tried;
             EntryOutcome outcome = DeleteListed(place, entry);
             if (outcome == EntryDeleted)
                 ++deleted;
@@ -152,6 +153,7 @@ public:
         }
         if (bits_ && !waiting)
             endIndex_ = 0;
+        TEST_RECORD_NUMBER("ListTried", tried);
         TEST_RECORD_NUMBER("ListPass", deleted);
         return deleted;
     }

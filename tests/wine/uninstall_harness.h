@@ -219,18 +219,21 @@ inline RegistryState Registry()
                          wt::Snapshot(HKEY_LOCAL_MACHINE, AppPathsKey())};
 }
 
-// The probe's "ListPass" records, one count a line.
-inline std::string ListPasses(const std::string& log)
+// The numbers of the probe's records of one event, one a line.
+inline std::string ProbeNumbers(const std::string& log, const std::string& event)
 {
-    std::string out;
+    std::string out, key = event + " ";
     size_t at = 0;
-    while ((at = log.find("ListPass ", at)) != std::string::npos) {
+    while ((at = log.find(key, at)) != std::string::npos) {
         size_t end = log.find("\r\n", at);
-        out += log.substr(at + 9, end - at - 9) + " ";
+        out += log.substr(at + key.size(), end - at - key.size()) + " ";
         at = end;
     }
     return out;
 }
+
+// The probe's "ListPass" records: entries deleted, a pass each.
+inline std::string ListPasses(const std::string& log) { return ProbeNumbers(log, "ListPass"); }
 
 // A folder of its own for the test: the installation folder, a temporary
 // folder that TMP and TEMP name, the desktop, and a recording stand-in that
