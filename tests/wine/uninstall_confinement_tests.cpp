@@ -18,15 +18,24 @@ namespace {
 using Files = std::map<std::string, std::string>;
 
 // A link the uninstall met: either gone, or still leading to its target.
+// Which of the two is recorded with the test's result.
 void ExpectGoneOrLeadingTo(const std::string& link, const std::string& target)
 {
     DWORD attributes = GetFileAttributesA(link.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    bool gone = attributes == INVALID_FILE_ATTRIBUTES;
+    ::testing::Test::RecordProperty(link.substr(link.rfind('\\') + 1), gone ? "gone" : "left");
+    if (gone)
         return;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         EXPECT_EQ(uh::Tree(target), uh::Tree(link)) << link;
     else
         EXPECT_EQ(wt::ReadFile(target), wt::ReadFile(link)) << link;
+}
+
+void Put(const std::string& path, const std::string& content)
+{
+    wt::MakeDirs(path.substr(0, path.rfind('\\')));
+    wt::WriteFile(path, content);
 }
 
 class LinksInside : public ::testing::Test {
@@ -35,29 +44,17 @@ protected:
     {
         box.RecordInterpreter();
         wt::MakeInstallFolder(box.Folder());
-        for (auto& [name, content] : targetFiles) {
-            std::string path = wt::Join(targets, name);
-            wt::MakeDirs(path.substr(0, path.rfind('\\')));
-            wt::WriteFile(path, content);
-        }
+        for (auto& [name, content] : targetFiles)
+            Put(wt::Join(targets, name), content);
         wt::MakeDirs(wt::Join(targets, "empty"));
-        for (const char* name : {"after.txt", "sub\\after2.txt", "real\\r.txt", "molvane.fts"}) {
-            std::string path = box.Path(name);
-            wt::MakeDirs(path.substr(0, path.rfind('\\')));
-            wt::WriteFile(path, name);
-        }
-        std::string link = "ln -s ";
-        ASSERT_TRUE(uh::RunOnHost(
-            "set -e\nmkdir -p " + uh::ShellQuoted(host + "/sub") + "\nprintf host > " + uh::ShellQuoted(host + "/h.txt") +
-            "\nprintf deep > " + uh::ShellQuoted(host + "/sub/s.txt") + "\n" +
-            link + uh::ShellQuoted(uh::UnixPath(wt::Join(targets, "dir"))) + " " + Unix("data") + "\n" +
-            link + uh::ShellQuoted(uh::UnixPath(wt::Join(targets, "empty"))) + " " + Unix("hollow") + "\n" +
-            link + uh::ShellQuoted(host) + " " + Unix("hostdata") + "\n" +
-            link + uh::ShellQuoted(uh::UnixPath(wt::Join(targets, "file.txt"))) + " " + Unix("linked.txt") + "\n" +
-            link + uh::ShellQuoted(uh::UnixPath(wt::Join(targets, "gid.txt"))) + " " + Unix("molvane.gid") + "\n" +
-            // A link to a folder of the installation itself: what lies
-            // below it is reached by its own name only.
-            link + uh::ShellQuoted(uh::UnixPath(box.Path("real"))) + " " + Unix("alias") + "\n"));
+        for (const char* name : {"after.txt", "sub\\after2.txt", "real\\r.txt", "molvane.fts"})
+            Put(box.Path(name), name);
+        std::string script = "set -e\nmkdir -p " + uh::ShellQuoted(host + "/sub") + "\nprintf host > " +
+                             uh::ShellQuoted(host + "/h.txt") + "\nprintf deep > " +
+                             uh::ShellQuoted(host + "/sub/s.txt") + "\n";
+        for (auto& [name, target] : Links())
+            script += "ln -s " + uh::ShellQuoted(target) + " " + Unix(name) + "\n";
+        ASSERT_TRUE(uh::RunOnHost(script));
         targetsBefore = uh::Tree(targets);
         hostBefore = uh::Tree(wt::FromUnix(host));
         ASSERT_EQ("host", wt::ReadFile(wt::FromUnix(host + "/h.txt")));
@@ -67,9 +64,24 @@ protected:
     {
         // Links go before the sandbox, so that removing it cannot reach
         // through them.
-        uh::RunOnHost("rm -f " + Unix("data") + " " + Unix("hollow") + " " + Unix("hostdata") + " " +
-                      Unix("linked.txt") + " " + Unix("molvane.gid") + " " + Unix("alias") + "\nrm -rf " +
-                      uh::ShellQuoted(host));
+        std::string script = "rm -rf " + uh::ShellQuoted(host) + "\n";
+        for (auto& [name, target] : Links())
+            script += "rm -f " + Unix(name) + "\n";
+        uh::RunOnHost(script);
+    }
+    // Each link by its name in the installation folder, with its target.
+    std::map<std::string, std::string> Links() const
+    {
+        return {
+            {"data", uh::UnixPath(wt::Join(targets, "dir"))},
+            {"hollow", uh::UnixPath(wt::Join(targets, "empty"))},
+            {"hostdata", host},
+            {"linked.txt", uh::UnixPath(wt::Join(targets, "file.txt"))},
+            {"molvane.gid", uh::UnixPath(wt::Join(targets, "gid.txt"))},
+            // A link to a folder of the installation itself: what lies
+            // below it is reached by its own name only.
+            {"alias", uh::UnixPath(box.Path("real"))},
+        };
     }
     std::string Unix(const std::string& name) const { return uh::ShellQuoted(uh::UnixPath(box.Path(name))); }
 
