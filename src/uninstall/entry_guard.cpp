@@ -115,6 +115,39 @@ static bool WayFolderInside(InstallationPlace& place, const char* entry, size_t 
     return place.wayInside;
 }
 
+// The real path that the installation folder's real path and the folder
+// names of the first end bytes of entry make, word for word.
+static bool NamedRealPath(const InstallationPlace& place, const char* entry, size_t end, char* named)
+{
+    if (!CopyText(named, RealPathCapacity, place.real))
+        return false;
+    EntryStep step;
+    for (size_t from = 0; from < end && NextEntryStep(entry, from, step); from = step.end) {
+        char name[PathCapacity];
+        size_t length = step.end - step.begin;
+        for (size_t i = 0; i < length; ++i)
+            name[i] = entry[step.begin + i];
+        name[length] = '\0';
+        if (!JoinPath(named, RealPathCapacity, named, name))
+            return false;
+    }
+    return true;
+}
+
+// Whether real, the real path of a folder, is the folder that the first end
+// bytes of entry name inside the installation folder.
+static bool IsNamedFolder(InstallationPlace& place, const char* real, const char* entry, size_t end)
+{
+    if (end == 0)
+        return SamePath(real, place.real);
+    // Most folders really lie where their names say, word for word; for the
+    // others (a short name, say) the folder's own real path decides.
+    char named[RealPathCapacity];
+    if (NamedRealPath(place, entry, end, named) && SamePath(real, named))
+        return true;
+    return WayFolderInside(place, entry, end) && SamePath(real, place.wayReal);
+}
+
 static bool HasWildcard(const char* name)
 {
     for (const char* p = name; *p; p = NextChar(p))
@@ -123,15 +156,16 @@ static bool HasWildcard(const char* name)
     return false;
 }
 
-// Whether handle, opened by the name own, really is that name in the folder
-// whose real path is folderReal.
-static bool IsWhereNamed(const InstallationPlace& place, HANDLE handle, const char* own, const char* folderReal)
+// Whether handle, opened by the name own, really is own: the last name of
+// own in the folder that the first folderEnd bytes of entry name.
+static bool IsWhereNamed(InstallationPlace& place, HANDLE handle, const char* own, const char* entry,
+                         size_t folderEnd)
 {
     char real[RealPathCapacity];
     if (!RealPathOf(place, handle, real))
         return false;
     char* name = SplitRealPath(real);
-    if (!name || !SamePath(real, folderReal))
+    if (!name || !IsNamedFolder(place, real, entry, folderEnd))
         return false;
     if (SamePath(name, NameInPath(own)))
         return true;
@@ -184,13 +218,10 @@ EntryCheck CheckEntry(InstallationPlace& place, const char* entry, const char* p
     }
     bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (place.real[0]) {
-        if (folderEnd && !WayFolderInside(place, entry, folderEnd))
-            return check;
-        const char* folderReal = folderEnd ? place.wayReal : place.real;
         HANDLE handle = OpenForQuery(own, link ? DELETE : 0, FILE_FLAG_OPEN_REPARSE_POINT);
         if (handle == INVALID_HANDLE_VALUE)
             return check;
-        if (!IsWhereNamed(place, handle, own, folderReal)) {
+        if (!IsWhereNamed(place, handle, own, entry, folderEnd)) {
             CloseHandle(handle);
             return check;
         }

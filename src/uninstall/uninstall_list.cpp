@@ -96,6 +96,7 @@ bool NextEntryStep(const char* entry, size_t from, EntryStep& step)
     if (!NextName(entry + from, &begin, &end, &last))
         return false;
     const char *b2, *e2, *l2;
+    step.begin = (size_t)(begin - entry);
     step.end = (size_t)(end - entry);
     step.last = !NextName(end, &b2, &e2, &l2);
     step.ambiguous = *last == ' ' || *last == '.';

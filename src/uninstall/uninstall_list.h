@@ -19,12 +19,14 @@ bool InstallationFolderOf(const char* executable, char* folder, size_t capacity)
 bool ListEntryPath(char* dst, size_t capacity, const char* folder, const char* entry);
 
 // One name on an entry's way down from the installation folder: the first
-// end bytes of the entry lead to it. Empty names and "." are passed over.
+// end bytes of the entry lead to it, and the name itself begins at begin.
+// Empty names and "." are passed over.
 // last: the entry's own name. ambiguous: the name ends in a blank or a dot,
 // which Windows drops from the last name of a path but keeps inside one, so
 // that the folder asked about alone and the folder passed through could be
 // two different ones.
 struct EntryStep {
+    size_t begin;
     size_t end;
     bool last;
     bool ambiguous;

@@ -87,7 +87,8 @@ TEST_F(UninstallList, JoinedPathThatDoesNotFitIsSkipped)
 }
 
 // The names an entry passes on its way down, each as the part of the entry
-// that leads to it; "!" marks an ambiguous one, "=" the entry's own name.
+// that leads to it with the name itself in brackets; "!" marks an ambiguous
+// one, "=" the entry's own name.
 std::string Steps(const char* entry)
 {
     std::string out;
@@ -95,7 +96,7 @@ std::string Steps(const char* entry)
     for (size_t from = 0; NextEntryStep(entry, from, step); from = step.end) {
         if (!out.empty())
             out += " | ";
-        out += std::string(entry, step.end);
+        out += std::string(entry, step.begin) + "[" + std::string(entry + step.begin, step.end - step.begin) + "]";
         if (step.ambiguous)
             out += "!";
         if (step.last)
@@ -110,27 +111,27 @@ TEST_F(UninstallList, EntryWayIsWalkedNameByName)
         const char* entry;
         const char* steps;
     } cases[] = {
-        {"file.txt", "file.txt="},
-        {"a\\b\\c.txt", "a | a\\b | a\\b\\c.txt="},
-        {"a/b\\c", "a | a/b | a/b\\c="},
+        {"file.txt", "[file.txt]="},
+        {"a\\b\\c.txt", "[a] | a\\[b] | a\\b\\[c.txt]="},
+        {"a/b\\c", "[a] | a/[b] | a/b\\[c]="},
         // Empty names and "." lead nowhere new.
-        {"a\\\\b", "a | a\\\\b="},
-        {".\\a\\.\\b", ".\\a | .\\a\\.\\b="},
-        {"sub\\", "sub="},
-        {"sub\\.", "sub="},
+        {"a\\\\b", "[a] | a\\\\[b]="},
+        {".\\a\\.\\b", ".\\[a] | .\\a\\.\\[b]="},
+        {"sub\\", "[sub]="},
+        {"sub\\.", "[sub]="},
         {".", ""},
         {".\\", ""},
         {"", ""},
         // A folder name ending in a blank or a dot is not what Windows
         // finds when asked about it alone.
-        {"a \\b.txt", "a ! | a \\b.txt="},
-        {"a.\\b.txt", "a.! | a.\\b.txt="},
-        {"x..", "x..!="},
-        {" lead\\b", " lead |  lead\\b="},
+        {"a \\b.txt", "[a ]! | a \\[b.txt]="},
+        {"a.\\b.txt", "[a.]! | a.\\[b.txt]="},
+        {"x..", "[x..]!="},
+        {" lead\\b", "[ lead] |  lead\\[b]="},
         // The trail byte 0x5C of a double-byte character is no separator,
         // and a trail byte is never taken for a blank.
-        {"\x95\x5C\\b", "\x95\x5C | \x95\x5C\\b="},
-        {"\xB2\xE2\xCA\xD4", "\xB2\xE2\xCA\xD4="},
+        {"\x95\x5C\\b", "[\x95\x5C] | \x95\x5C\\[b]="},
+        {"\xB2\xE2\xCA\xD4", "[\xB2\xE2\xCA\xD4]="},
     };
     for (auto& c : cases)
         EXPECT_EQ(c.steps, Steps(c.entry)) << c.entry;
