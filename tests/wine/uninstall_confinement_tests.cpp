@@ -5,6 +5,8 @@
 // COMSPEC names a recording stand-in, so the removal script never runs.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +39,8 @@ void Put(const std::string& path, const std::string& content)
     wt::MakeDirs(path.substr(0, path.rfind('\\')));
     wt::WriteFile(path, content);
 }
+
+const char* NameInShort(const char* path) { return strrchr(path, '\\') + 1; }
 
 class LinksInside : public ::testing::Test {
 protected:
@@ -119,6 +123,34 @@ TEST_F(LinksInside, NothingIsDeletedThroughThem)
     for (const char* name : {"after.txt", "sub\\after2.txt", "sub", "real\\r.txt", "real", "molvane.fts",
                              "Uninstall.lst"})
         EXPECT_FALSE(wt::FileExists(box.Path(name))) << name;
+    EXPECT_NE("", box.AwaitRecordedCommand());
+}
+
+// The checks let through what lies inside by another spelling of its name:
+// short names, other case, a folder named twice.
+TEST(EntriesInside, ShortNamesAndOtherCaseAreDeleted)
+{
+    uh::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    for (const char* name : {"Long Folder Name\\Long File Name.txt", "Long Folder Name\\Inner Folder\\x.txt",
+                             "Mixed\\Case.txt", "plain\\file.txt"})
+        Put(box.Path(name), name);
+    char longFolder[MAX_PATH], inner[MAX_PATH], file[MAX_PATH], folder[MAX_PATH];
+    ASSERT_NE(0u, GetShortPathNameA(box.Folder().c_str(), folder, MAX_PATH));
+    ASSERT_NE(0u, GetShortPathNameA(box.Path("Long Folder Name").c_str(), longFolder, MAX_PATH));
+    ASSERT_NE(0u, GetShortPathNameA(box.Path("Long Folder Name\\Long File Name.txt").c_str(), file, MAX_PATH));
+    ASSERT_NE(0u, GetShortPathNameA(box.Path("Long Folder Name\\Inner Folder").c_str(), inner, MAX_PATH));
+    auto relative = [&](const char* shortPath) { return std::string(shortPath).substr(strlen(folder) + 1); };
+    ASSERT_NE("Long File Name.txt", std::string(NameInShort(file)));
+    box.WriteList(relative(file) + "\r\n" + relative(inner) + "\\x.txt\r\n" + relative(inner) + "\r\n" +
+                  "MIXED\\case.TXT\r\nmixed\r\nplain\\\\.\\file.txt\r\nPLAIN/\r\n" + relative(longFolder) + "\r\n");
+    wt::Child child;
+    box.Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(20000));
+    for (const char* name : {"Long Folder Name", "Mixed", "plain"})
+        EXPECT_FALSE(wt::FileExists(box.Path(name))) << name;
+    EXPECT_EQ("8 0 ", uh::ListPasses(box.ProbeLog()));
     EXPECT_NE("", box.AwaitRecordedCommand());
 }
 
