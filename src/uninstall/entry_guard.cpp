@@ -11,9 +11,10 @@
 // (0x20, no reparse point), and acts on what a link leads to in every call,
 // FILE_FLAG_OPEN_REPARSE_POINT and deletion included: RemoveDirectory of a
 // link to an empty folder removes that folder. So the attribute is checked
-// where it shows, and from Vista on the real path of each entry is compared
-// with where its name puts it; a link is only removed through a handle whose
-// real path is the link's own.
+// where it shows, and where kernel32 can tell a handle's real path (Windows
+// from Vista on, Wine whatever version it reports) that path is compared
+// with where the entry's name puts it; a link is only removed through a
+// handle whose real path is the link's own.
 
 enum { FileDispositionInfoClass = 4 };
 
@@ -37,9 +38,10 @@ static bool RealPathOf(const InstallationPlace& place, HANDLE handle, char* real
     return bytes > 0 && !lossy;
 }
 
-static bool RealPathOfName(const InstallationPlace& place, const char* path, DWORD flags, char* real)
+// The real path of a folder, reached through any link on the way.
+static bool RealPathOfFolder(const InstallationPlace& place, const char* path, char* real)
 {
-    HANDLE handle = OpenForQuery(path, 0, flags);
+    HANDLE handle = OpenForQuery(path, 0, 0);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     bool known = RealPathOf(place, handle, real);
@@ -76,7 +78,7 @@ bool LocateInstallation(InstallationPlace& place, HANDLE list)
     // The folder itself may be reached through a link: where it leads is
     // where the uninstall works.
     char listReal[RealPathCapacity];
-    if (!RealPathOfName(place, place.folder, 0, place.real) || !RealPathOf(place, list, listReal) ||
+    if (!RealPathOfFolder(place, place.folder, place.real) || !RealPathOf(place, list, listReal) ||
         !SplitRealPath(listReal)) {
         place.real[0] = '\0';
         return true;
@@ -110,7 +112,7 @@ static bool WayFolderInside(InstallationPlace& place, const char* entry, size_t 
         // Opened following links, so that one the attributes did not show
         // leads elsewhere.
         place.wayInside =
-            RealPathOfName(place, way, 0, place.wayReal) && PlaceOfPath(place.wayReal, place.real) != PathOutside;
+            RealPathOfFolder(place, way, place.wayReal) && PlaceOfPath(place.wayReal, place.real) != PathOutside;
     }
     return place.wayInside;
 }

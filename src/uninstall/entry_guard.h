@@ -19,7 +19,7 @@ typedef BOOL(WINAPI* SetFileInformationFn)(HANDLE, int, LPVOID, DWORD);
 struct InstallationPlace {
     char folder[PathCapacity];  // the installation folder, ending in a backslash
     // Where the folder really lies; empty where the platform cannot tell
-    // (before Vista), and the attributes are then all there is.
+    // (Windows before Vista), and the attributes are then all there is.
     char real[RealPathCapacity];
     FinalPathFn finalPath;
     SetFileInformationFn setFileInformation;
