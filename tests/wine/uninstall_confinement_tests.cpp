@@ -154,6 +154,26 @@ TEST(EntriesInside, ShortNamesAndOtherCaseAreDeleted)
     EXPECT_NE("", box.AwaitRecordedCommand());
 }
 
+// Double-byte names, in the folder's name and in the entries, one with a
+// trail byte that equals the backslash: compared as the code page has them.
+TEST(EntriesInside, DoubleByteNamesAreDeleted)
+{
+    uh::Sandbox box(wt::Gbk(u8"安装目录"));
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    std::string folder = wt::Gbk(u8"数据"), file = folder + "\\\x95\x5C.txt";
+    wt::MakeDirs(box.Path(folder));
+    wt::WriteFile(box.Path(file), "data");
+    ASSERT_EQ("data", wt::ReadFile(box.Path(file)));
+    box.WriteList(folder + "\r\n" + file + "\r\n");
+    wt::Child child;
+    box.Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(20000));
+    EXPECT_FALSE(wt::FileExists(box.Path(folder)));
+    EXPECT_EQ("1 1 0 ", uh::ListPasses(box.ProbeLog()));
+    EXPECT_NE("", box.AwaitRecordedCommand());
+}
+
 // What Wine shows of a host's symbolic link, which the uninstall's checks
 // are built on: a link to a folder is a directory and a reparse point, a
 // link to a file shows as the file.
