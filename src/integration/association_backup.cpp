@@ -39,6 +39,7 @@
 namespace {
 
 const DWORD WholeLayout = 2;
+// The default value first: it is given back last.
 const char* const RecordedValues[] = {"", "Content Type"};
 enum { NullFileCapacity = 10 };
 
@@ -117,20 +118,23 @@ void GiveBackWhole(const OwnedKey& key)
     char previousShellNew[OwnedPathCapacity];
     if (!RecordPath(previous, key, "\\Previous") || !RecordPath(previousShellNew, key, "\\Previous\\ShellNew"))
         return;
-    for (const char* name : RecordedValues) {
-        RegValueData value;
-        LONG status = ReadRegValue(HKEY_CURRENT_USER, previous, name, value);
-        if (status == ERROR_SUCCESS)
-            WriteRegValue(HKEY_CLASSES_ROOT, key.name, name, value);
-        else if (status == ERROR_FILE_NOT_FOUND)
-            DeleteRegValue(HKEY_CLASSES_ROOT, key.name, name);
-    }
+    // The default value, which says whose the key is, goes back last: a run
+    // that dies on the way leaves the key the product's, and the next one
+    // gives it back from the start.
     if (key.shellNew[0]) {
         DeleteRegValues(HKEY_CLASSES_ROOT, key.shellNew);
         if (RegKeyExists(HKEY_CURRENT_USER, previousShellNew))
             CopyRegValues(HKEY_CURRENT_USER, previousShellNew, HKEY_CLASSES_ROOT, key.shellNew);
         else
             DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, key.shellNew);
+    }
+    for (int i = sizeof RecordedValues / sizeof RecordedValues[0] - 1; i >= 0; --i) {
+        RegValueData value;
+        LONG status = ReadRegValue(HKEY_CURRENT_USER, previous, RecordedValues[i], value);
+        if (status == ERROR_SUCCESS)
+            WriteRegValue(HKEY_CLASSES_ROOT, key.name, RecordedValues[i], value);
+        else if (status == ERROR_FILE_NOT_FOUND)
+            DeleteRegValue(HKEY_CLASSES_ROOT, key.name, RecordedValues[i]);
     }
     if (ReadSettingsDword(key.backup, "Exist", 1) == 0)
         DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, key.name);

@@ -193,20 +193,11 @@ void GiveBackVolumeFromTexts(const char* volume, const TextRecord& native)
     }
 }
 
-void GiveBack(const Extension& ext)
+// The native type is given up: every volume still pointing at the product
+// goes back to its own record; one without a record follows the native
+// extension's, and only while that extension is still the product's.
+void GiveBackVolumes(const TextRecord* native)
 {
-    if (!IsOwnedByProduct(ext.key.name))
-        return;
-    TextRecord record;
-    ReadTextRecord(ext.key, record);
-    if (HasWholeBackup(ext.key))
-        GiveBackWhole(ext.key);
-    else
-        GiveBackFromTexts(ext.key, record);
-    if (!ext.native)
-        return;
-    // All 100, whatever this system took, but only those still pointing at
-    // the product: a volume another program holds now stays its own.
     for (int i = 0; i < VolumeCount; ++i) {
         char name[8];
         VolumeName(name, i);
@@ -215,9 +206,25 @@ void GiveBack(const Extension& ext)
             continue;
         if (HasWholeBackup(volume))
             GiveBackWhole(volume);
-        else
-            GiveBackVolumeFromTexts(name, record);
+        else if (native)
+            GiveBackVolumeFromTexts(name, *native);
     }
+}
+
+void GiveBack(const Extension& ext)
+{
+    // An extension another program holds now stays its own.
+    bool owned = IsOwnedByProduct(ext.key.name);
+    TextRecord record;
+    if (owned) {
+        ReadTextRecord(ext.key, record);
+        if (HasWholeBackup(ext.key))
+            GiveBackWhole(ext.key);
+        else
+            GiveBackFromTexts(ext.key, record);
+    }
+    if (ext.native)
+        GiveBackVolumes(owned ? &record : nullptr);
 }
 
 }  // namespace

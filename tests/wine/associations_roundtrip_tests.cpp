@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "integration/doc_types.h"
-#include "integration/options.h"
+#include "integration_steps.h"
 #include "round_trip_model.h"
 #include "support/platform.h"
 #include "support/scratch_copy.h"
@@ -41,22 +40,11 @@ const char AppPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\
 const char ApprovedKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
 const char ClassId[] = "{5C1E7A42-3B9D-4F60-A2C8-71D4E09B6F35}";
 
-std::vector<std::string> OwnedKeys()
-{
-    std::vector<std::string> keys;
-    for (auto& type : rt::TypeExtensions())
-        keys.insert(keys.end(), type.begin(), type.end());
-    keys.push_back(".rev");
-    for (int i = 0; i < 100; ++i)
-        keys.push_back(rt::Volume(i));
-    return keys;
-}
-
 // Looked at after every seed: the keys the product takes over, its own keys
 // (which must be gone) and the parents of the shell extension's handlers.
 std::vector<std::string> WatchedKeys()
 {
-    std::vector<std::string> keys = OwnedKeys();
+    std::vector<std::string> keys = steps::OwnedKeys();
     for (const char* key : {"molvane", "molvane.zip", "molvane.rev", ClassKey, "*\\shellex", "folder\\shellex",
                             "drive\\shellex", "directory\\shellex", "exefile\\shellex"})
         keys.push_back(key);
@@ -197,15 +185,6 @@ Keys RandomState(unsigned seed)
 
 // The registry as the test sets and reads it -----------------------------
 
-void Clear()
-{
-    for (auto& key : OwnedKeys())
-        wt::DeleteTree(Classes, key);
-    for (const char* key : {"Molvane", "Molvane.ZIP", "Molvane.REV"})
-        wt::DeleteTree(Classes, key);
-    wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
-}
-
 void Write(const Keys& state)
 {
     // The map is sorted, so every parent comes before its sub-keys.
@@ -213,23 +192,10 @@ void Write(const Keys& state)
         HKEY key;
         ASSERT_EQ(ERROR_SUCCESS,
                   RegCreateKeyExA(Classes, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
-        for (auto& [name, v] : values) {
-            // A byte other than NUL behind a string without its terminator,
-            // or the registry stores the NUL that follows too.
-            std::string bytes = v.data + 'x';
-            RegSetValueExA(key, name.c_str(), 0, v.type, (const BYTE*)bytes.data(), (DWORD)v.data.size());
-        }
         RegCloseKey(key);
+        for (auto& [name, v] : values)
+            steps::Put(Classes, path, name, v.type, v.data);
     }
-}
-
-Keys Read(const std::vector<std::string>& keys)
-{
-    Keys all;
-    for (auto& key : keys)
-        for (auto& entry : wt::Snapshot(Classes, key))
-            all.insert(entry);
-    return all;
 }
 
 // What stays of the product once it is uninstalled: nothing.
@@ -250,20 +216,6 @@ std::string ProductLeftovers()
     return out;
 }
 
-// The steps -----------------------------------------------------------------
-
-void RunSetup(const std::set<int>& types, bool shellIntegration)
-{
-    IntegrationOptions options{};
-    for (int t : types)
-        options.flag[t] = 1;
-    options.flag[FlagShellExt] = shellIntegration ? 1 : 0;
-    StoreIntegrationOptions(options);
-    char group[PathCapacity] = "";
-    ApplyIntegration(options, group);
-    RegisterUninstallEntry();
-}
-
 std::string ModuleFolder()
 {
     char path[MAX_PATH];
@@ -277,17 +229,22 @@ std::string ModuleFolder()
 std::string CheckHeld(const Keys& before, const rt::Context& c)
 {
     std::string faults;
-    Keys now = Read(OwnedKeys());
+    Keys now = steps::Read(steps::OwnedKeys());
+    // What a key left alone holds: what it held before, or what giving back
+    // in between made of it.
+    const Keys settled = rt::Expected(before, c);
     auto untouched = [&](const std::string& key) {
         Keys was;
-        for (auto it = before.lower_bound(key); it != before.end(); ++it)
-            if (it->first == key || it->first.rfind(key + "\\", 0) == 0)
-                was.insert(*it);
-        return wt::Diff(was, Read({key})).empty();
+        rt::ReplaceTree(was, key, settled);
+        return wt::Diff(was, steps::Read({key})).empty();
     };
     for (int type : c.ticked)
         for (auto& ext : rt::TypeExtensions()[type]) {
-            bool takeable = rt::PointsAtProduct(before, ext) || rt::RecordFits(before, ext, true);
+            // One that named the product is the product's, unless a setup
+            // in between gave it back: then it has to fit like any other.
+            bool takeable = rt::RecordFits(before, ext, true) ||
+                            (rt::PointsAtProduct(before, ext) &&
+                             (!c.unticked.count(type) || rt::RecordFits(settled, ext, true)));
             std::string want = type == 1 ? "Molvane.ZIP" : "Molvane";
             const wt::RegValue* v = rt::Find(now, ext, "");
             if (!takeable) {
@@ -326,37 +283,19 @@ std::string CheckHeld(const Keys& before, const rt::Context& c)
     return faults;
 }
 
-// Another program takes some keys back while the product holds them; they
-// are its own afterwards, and must stay as it left them.
-Keys TakeBack(Random& r)
+// Another program takes some keys back while the product holds them.
+std::set<std::string> TakeBack(Random& r)
 {
-    std::vector<std::string> keys = OwnedKeys();
-    std::vector<std::string> taken;
+    std::vector<std::string> keys = steps::OwnedKeys();
+    std::set<std::string> taken;
     for (int n = r.Below(4); n > 0; --n)
-        taken.push_back(keys[r.Below((int)keys.size())]);
+        taken.insert(keys[r.Below((int)keys.size())]);
     for (auto& key : taken) {
         wt::SetString(Classes, key, "", "Third." + std::to_string(r.Below(100)));
         if (r.Chance(0.5))
             wt::SetString(Classes, key, "Content Type", "application/x-third");
     }
-    Keys state;
-    for (auto& key : taken)
-        for (auto& entry : wt::Snapshot(Classes, key))
-            state[entry.first] = entry.second;
-    return state;
-}
-
-void Replace(Keys& expected, const Keys& takenBack)
-{
-    std::set<std::string> tops;
-    for (auto& [key, values] : takenBack)
-        tops.insert(key.substr(0, key.find('\\')));
-    for (auto& top : tops)
-        for (auto it = expected.lower_bound(top); it != expected.end() &&
-                                                   (it->first == top || it->first.rfind(top + "\\", 0) == 0);)
-            it = expected.erase(it);
-    for (auto& entry : takenBack)
-        expected.insert(entry);
+    return taken;
 }
 
 unsigned VersionSeedBase()
@@ -390,7 +329,7 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
             seeds.push_back(base + (unsigned)i);
 
     auto start = std::chrono::steady_clock::now();
-    Clear();
+    steps::Clear();
     const uh::RegistryState outside = uh::Registry();
     const std::vector<std::string> watched = WatchedKeys();
     int failed = 0, takenBack = 0;
@@ -409,27 +348,28 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
         for (int t : ticked)
             if (!unticked.count(t))
                 subset.insert(t);
-        rt::Context context = rt::PlatformContext(ticked, r.Chance(0.67));
+        rt::Context context = rt::PlatformContext(ticked, r.Chance(0.67), unticked);
 
-        Clear();
+        steps::Clear();
         Keys generated = RandomState(seed);
         Write(generated);
-        Keys before = Read(watched);
-        ASSERT_EQ("", wt::Diff(generated, Read(OwnedKeys()))) << trace << ": the registry does not hold the fixture";
+        Keys before = steps::Read(watched);
+        ASSERT_EQ("", wt::Diff(generated, steps::Read(steps::OwnedKeys()))) << trace << ": the registry does not hold the fixture";
 
-        RunSetup(ticked, context.shellIntegration);
-        RunSetup(subset, context.shellIntegration);
-        RunSetup(ticked, context.shellIntegration);
+        steps::RunSetup(ticked, context.shellIntegration);
+        steps::RunSetup(subset, context.shellIntegration);
+        steps::RunSetup(ticked, context.shellIntegration);
         std::string held = CheckHeld(before, context);
         Keys expected = rt::Expected(before, context);
         if (r.Chance(0.3)) {
-            Replace(expected, TakeBack(r));
+            std::set<std::string> taken = TakeBack(r);
+            rt::TakenBack(expected, before, context, taken, steps::Read(steps::OwnedKeys()));
             ++takenBack;
         }
         RemoveIntegration();
 
         std::string unexpected;
-        for (auto& [line, allowed] : rt::Differences(expected, Read(watched), "HKCR"))
+        for (auto& [line, allowed] : rt::Differences(expected, steps::Read(watched), "HKCR"))
             if (!allowed)
                 unexpected += line + "\n";
         std::string leftovers = ProductLeftovers();
@@ -440,12 +380,12 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
                           << held << "after the uninstall, against the model:\n"
                           << unexpected << "left of the product:\n"
                           << leftovers << "expected - / found +:\n"
-                          << wt::Diff(expected, Read(watched));
+                          << wt::Diff(expected, steps::Read(watched));
             if (failed >= 3)
                 break;
         }
     }
-    Clear();
+    steps::Clear();
     std::string report;
     const uh::RegistryState end = uh::Registry();
     for (auto& [line, allowed] : rt::Differences(outside.classes, end.classes, "HKCR"))

@@ -82,18 +82,19 @@ inline const std::string& ZipTemplateBytes()
 
 // What the setups of a round trip chose.
 struct Context {
-    std::set<int> ticked;   // archive types associated by the first setup (later ones tick a subset)
-    bool shellIntegration;  // flag 23, the same in every setup
+    std::set<int> ticked;    // archive types associated by the first and the last setup
+    std::set<int> unticked;  // of those, the ones a setup in between gave up
+    bool shellIntegration;   // flag 23, the same in every setup
     bool dataBranch;        // "New" templates as registry bytes (Windows 95, 98, NT 4.0)
     int takenVolumes;       // volumes .x00 onward that associating takes
 };
 
-inline Context PlatformContext(std::set<int> ticked, bool shellIntegration)
+inline Context PlatformContext(std::set<int> ticked, bool shellIntegration, std::set<int> unticked = {})
 {
     std::string v = wt::Env("MOLVANE_WINE_VERSION");
     bool nineX = v == "win95" || v == "win98" || v == "winme";
     bool dataBranch = v == "win95" || v == "win98" || v == "nt40";
-    return {std::move(ticked), shellIntegration, dataBranch, nineX ? 100 : 30};
+    return {std::move(ticked), std::move(unticked), shellIntegration, dataBranch, nineX ? 100 : 30};
 }
 
 using Keys = wt::RegSnapshot;
@@ -262,6 +263,39 @@ inline Keys Expected(const Keys& before, const Context& context)
     for (const AllowedDifference& d : AllowedDifferences)
         d.apply(expected, before, context);
     return expected;
+}
+
+// The key and everything below it in keys becomes what from holds there.
+inline void ReplaceTree(Keys& keys, const std::string& top, const Keys& from)
+{
+    // ".tbz2" sorts between ".tbz" and ".tbz\\shellnew": the sub-keys are a
+    // range of their own.
+    const std::string below = top + "\\";
+    auto inTree = [&](const std::string& key) { return key.compare(0, below.size(), below) == 0; };
+    keys.erase(top);
+    for (auto it = keys.lower_bound(below); it != keys.end() && inTree(it->first);)
+        it = keys.erase(it);
+    auto self = from.find(top);
+    if (self != from.end())
+        keys.insert(*self);
+    for (auto it = from.lower_bound(below); it != from.end() && inTree(it->first); ++it)
+        keys.insert(*it);
+}
+
+// Another program took keys back while the product held them: each of them
+// stays as that program left it. Where it took the native extension back
+// before the product gave that up, the volumes that named the product before
+// (they follow the native extension) stay as they are then too.
+inline void TakenBack(Keys& expected, const Keys& before, const Context& c, const std::set<std::string>& taken,
+                      const Keys& now)
+{
+    for (const std::string& key : taken)
+        ReplaceTree(expected, key, now);
+    if (!taken.count(".xqv") || c.unticked.count(0))
+        return;
+    for (int i = 0; i < 100; ++i)
+        if (PointsAtProduct(before, Volume(i)))
+            ReplaceTree(expected, Volume(i), now);
 }
 
 inline std::string Model()
