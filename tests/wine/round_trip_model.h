@@ -349,6 +349,18 @@ inline void SeedForeignOwners()
     wt::SetString(HKEY_CLASSES_ROOT, "Foreign.cab\\shell\\open\\command", "", "foreign.exe \"%1\"");
     wt::SetString(HKEY_CLASSES_ROOT, ".iso", "", "Foreign.iso");
     wt::SetString(HKEY_CLASSES_ROOT, ".iso", "Content Type", "application/x-iso9660-image");
+    wt::SetString(HKEY_CLASSES_ROOT, ".rev", "", "Foreign.rev");
+    wt::SetString(HKEY_CLASSES_ROOT, ".rev\\OpenWithProgids", "Foreign.rev", "");
+    wt::SetString(HKEY_CLASSES_ROOT, ".x05", "", "Foreign.Volume");
+    wt::SetString(HKEY_CLASSES_ROOT, ".x05", "Content Type", "application/x-foreign-volume");
+    // A key without a default value, and one whose default expands.
+    wt::SetString(HKEY_CLASSES_ROOT, ".arj", "Content Type", "application/x-arj");
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, ".lzh", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        static const char expandable[] = "%SystemRoot%\\foreign.lzh";
+        RegSetValueExA(key, "", 0, REG_EXPAND_SZ, (const BYTE*)expandable, sizeof expandable);
+        RegCloseKey(key);
+    }
 }
 
 // The context of a setup with the stored defaults: every type ticked (".iso"
