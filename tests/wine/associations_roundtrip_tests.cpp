@@ -262,6 +262,8 @@ std::string CheckHeld(const Keys& before, const rt::Context& c)
             } else {
                 std::string file = wt::Join(ModuleFolder(), type == 1 ? "zipnew.dat" : "xqvnew.dat");
                 expected["FileName"] = rt::Sz(file);
+                if (wt::ReadFile(file) != (type == 0 ? rt::NativeTemplateBytes() : rt::ZipTemplateBytes()))
+                    faults += file + " is not the template\n";
             }
             if (now[ext + "\\shellnew"] != expected)
                 faults += ext + "\\ShellNew is not the template entry alone\n";
@@ -354,7 +356,8 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
         Keys generated = RandomState(seed);
         Write(generated);
         Keys before = steps::Read(watched);
-        ASSERT_EQ("", wt::Diff(generated, steps::Read(steps::OwnedKeys()))) << trace << ": the registry does not hold the fixture";
+        ASSERT_EQ("", wt::Diff(generated, steps::Read(steps::OwnedKeys())))
+            << trace << ": the registry does not hold the fixture";
 
         steps::RunSetup(ticked, context.shellIntegration);
         steps::RunSetup(subset, context.shellIntegration);

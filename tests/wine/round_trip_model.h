@@ -131,7 +131,10 @@ inline bool PointsAtProduct(const Keys& keys, const std::string& key)
 }
 
 // A value the program takes whole: name and data fit its buffers.
-inline bool Takeable(const std::string& name, const wt::RegValue& v) { return name.size() < 256 && v.data.size() <= 16384; }
+inline bool Takeable(const std::string& name, const wt::RegValue& v)
+{
+    return name.size() < 256 && v.data.size() <= 16384;
+}
 
 inline bool HasSubKeys(const Keys& keys, const std::string& key)
 {
