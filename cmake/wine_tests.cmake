@@ -4,14 +4,28 @@
 #   // wine-versions: win10 win98
 # and is then registered once per version.
 enable_testing()
+# GoogleTest is built from its sources for Windows: Debian's googletest
+# package installs them in /usr/src/googletest.
+find_path(MOLVANE_GOOGLETEST_SOURCE_DIR NAMES googletest/src/gtest-all.cc CMakeLists.txt
+  PATHS /usr/src/googletest NO_CMAKE_FIND_ROOT_PATH
+  DOC "Folder of the GoogleTest sources (with googletest/src/gtest-all.cc)")
+if(NOT MOLVANE_GOOGLETEST_SOURCE_DIR)
+  message(FATAL_ERROR "The GoogleTest sources were not found: install the googletest package "
+    "(scripts/bootstrap.sh does), or set MOLVANE_GOOGLETEST_SOURCE_DIR to a folder holding them.")
+endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_subdirectory(${MOLVANE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# It names its targets GTest::gtest and GTest::gtest_main, as the package
+# configuration of the native build does.
+# The build folder the scripts know (MOLVANE_BUILD_DIR): the template prefix
+# of the runs lies there.
+get_filename_component(MOLVANE_BUILD_ROOT ${CMAKE_BINARY_DIR} DIRECTORY)
 
 file(GLOB WINE_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/support/*.cpp)
 add_library(wine_test_support STATIC ${WINE_TEST_SUPPORT})
 target_include_directories(wine_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(wine_test_support PUBLIC gtest molvane_probe_core)
+target_link_libraries(wine_test_support PUBLIC GTest::gtest molvane_probe_core)
 target_compile_definitions(wine_test_support PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500)
 
 set(TEST_OUT_DIR ${CMAKE_BINARY_DIR}/tests)
@@ -31,10 +45,13 @@ foreach(rc ${TEST_MODULES})
 endforeach()
 set(SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
 file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*_tests.cpp)
+# What a suite links beyond the support library and GoogleTest.
+set(WINE_TEST_LIBS_lngkit_tests lngkit_core)
+set(WINE_TEST_LIBS_english_module_tests lngkit_core)
 foreach(src ${WINE_TESTS})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE wine_test_support gtest_main)
+  target_link_libraries(${name} PRIVATE ${WINE_TEST_LIBS_${name}} wine_test_support GTest::gtest_main)
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TEST_OUT_DIR})
   add_dependencies(${name} Uninstall UninstallProbe MolvaneStandIn XqvExtStandIn EnglishModule ${TEST_MODULE_TARGETS})
@@ -58,10 +75,20 @@ foreach(src ${WINE_TESTS})
     set(env "MOLVANE_OUT_DIR=${OUT_DIR}" "MOLVANE_PROBE_DIR=${PROBE_DIR}"
             "MOLVANE_SCREENSHOT_DIR=${SCREENSHOT_DIR}" "MOLVANE_TEST_NAME=${test_name}"
             "MOLVANE_FIXTURE_DIR=${TEST_OUT_DIR}/fixtures" "MOLVANE_STANDIN_QUIET=1"
-            "MOLVANE_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools" "MOLVANE_LANG_DIR=${CMAKE_SOURCE_DIR}/lang")
+            "MOLVANE_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools" "MOLVANE_LANG_DIR=${CMAKE_SOURCE_DIR}/lang"
+            "MOLVANE_BUILD_DIR=${MOLVANE_BUILD_ROOT}")
     if(NOT v STREQUAL "default")
       list(APPEND env "MOLVANE_WINE_VERSION=${v}")
     endif()
     set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
   endforeach()
+endforeach()
+
+# The wrapper and the template maker themselves, tested from outside.
+file(GLOB HARNESS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/harness/*_test.sh)
+foreach(script ${HARNESS_TESTS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME harness_${name} COMMAND bash ${script})
+  set_tests_properties(harness_${name} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
+    ENVIRONMENT "MOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};MOLVANE_BUILD_DIR=${MOLVANE_BUILD_ROOT};MOLVANE_OUT_DIR=${OUT_DIR}")
 endforeach()
