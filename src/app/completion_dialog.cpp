@@ -6,8 +6,7 @@
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
 #include "support/text.h"
-
-const char HomepageUrl[] = "http://www.molvane.com/";
+#include "support/product_names.h"
 
 bool RunProgram(char* commandLine, const char* workingFolder, DWORD waitMilliseconds)
 {
@@ -42,7 +41,7 @@ static void RunMainProgram()
 {
     char path[PathCapacity];
     char command[PathCapacity + 2];
-    if (!InstalledFile(path, "Molvane.exe"))
+    if (!InstalledFile(path, MainProgramFile))
         return;
     CopyText(command, sizeof command, "\"");
     AppendText(command, sizeof command, path);

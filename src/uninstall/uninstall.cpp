@@ -10,14 +10,16 @@
 #include "lang/ext_resource.h"
 #include "lang/messages.h"
 #include "registry/registry.h"
+#include "res/resource_ids.h"
 #include "support/message_template.h"
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
 #include "uninstall/removal_script.h"
 #include "uninstall/uninstall_list.h"
 
-static const char ListFileName[] = "Uninstall.lst";
+static const char* const ListFileName = UninstallListFile;
 
 void RemoveIntegration()
 {
@@ -27,12 +29,12 @@ void RemoveIntegration()
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, NULL, NULL);
     ApplyShellExtension(none);
     ApplyShortcuts(none, NULL);
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane");
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane.ZIP");
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane.REV");
+    DeleteRegKeyTree(HKEY_CLASSES_ROOT, ArchiveDocType);
+    DeleteRegKeyTree(HKEY_CLASSES_ROOT, ZipDocType);
+    DeleteRegKeyTree(HKEY_CLASSES_ROOT, RecoveryDocType);
     DeleteRegKeyTree(HKEY_CLASSES_ROOT, ".rev");
-    DeleteRegKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Molvane archiver");
-    DeleteRegKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Molvane.exe");
+    DeleteRegKey(HKEY_LOCAL_MACHINE, UninstallEntryKey);
+    DeleteRegKey(HKEY_LOCAL_MACHINE, AppPathKey);
     DeleteRegKeyTree(HKEY_CURRENT_USER, "");
 }
 
@@ -78,7 +80,7 @@ void Uninstall()
     if (!AppendPathSeparatorBounded(folder, sizeof folder))
         return;
 
-    if (MessageBoxA(NULL, LoadMessage(5107), LoadMessage(5104), MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) !=
+    if (MessageBoxA(NULL, LoadMessage(IDS_CONFIRM), LoadMessage(IDS_UNINSTALL_CAPTION), MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) !=
         IDYES)
         return;
 
@@ -86,8 +88,8 @@ void Uninstall()
                               FILE_ATTRIBUTE_NORMAL, NULL);
     if (list == INVALID_HANDLE_VALUE) {
         char text[MessageCapacity + sizeof ListFileName];
-        FillTemplate(text, sizeof text, LoadMessage(5108), ListFileName);
-        MessageBoxA(NULL, text, LoadMessage(5104), MB_ICONERROR | MB_SETFOREGROUND);
+        FillTemplate(text, sizeof text, LoadMessage(IDS_NO_LIST), ListFileName);
+        MessageBoxA(NULL, text, LoadMessage(IDS_UNINSTALL_CAPTION), MB_ICONERROR | MB_SETFOREGROUND);
         return;
     }
 
@@ -95,8 +97,7 @@ void Uninstall()
     // The language module's file is in the list; it must not be in use.
     TheExtResource().Release();
 
-    static const char* const helpIndexFiles[] = {"molvane.gid", "molvane.fts"};
-    for (const char* name : helpIndexFiles) {
+    for (const char* name : HelpIndexFiles) {
         SetFileAttributesA(name, 0);
         DeleteFileA(name);
     }

@@ -37,7 +37,7 @@ struct Context {
 
 Context PlatformContext()
 {
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
+    std::string v = wt::RunningWindows().name;
     if (v == "win98")
         return {true, true, 100};
     if (v != "win10")
@@ -367,13 +367,7 @@ Keys RestOfClasses()
     return all;
 }
 
-std::string ModuleFolder()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\'));
-}
+std::string ModuleFolder() { return wt::TestBinaryFolder(); }
 
 // While the product holds everything: what associating must have done.
 std::string CheckAssociated(const Context& context)
@@ -396,7 +390,7 @@ std::string CheckAssociated(const Context& context)
         } else {
             std::string file = wt::Join(ModuleFolder(), ext_ == ".zip" ? "zipnew.dat" : "xqvnew.dat");
             expected["FileName"] = Sz(file);
-            if (wt::ReadFile(file) != TemplateBytes(ext_))
+            if (wt::ReadWholeFile(file) != TemplateBytes(ext_))
                 faults += file + " is not the template\n";
         }
         if (now[ShellNew(ext_)] != expected)

@@ -42,7 +42,7 @@ const Platform Platforms[] = {
 const Platform& Current()
 {
     static const Platform unknown{"unknown", false, 30};
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
+    std::string v = wt::RunningWindows().name;
     for (const Platform& p : Platforms)
         if (v == p.version)
             return p;
@@ -364,13 +364,7 @@ TEST_F(Associations, AVolumeAnotherProgramHoldsIsLeftAlone)
     EXPECT_EQ("Other.Xqv", wt::ReadString(Classes, ".x11", ""));
 }
 
-std::string ModuleFolder()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\'));
-}
+std::string ModuleFolder() { return wt::TestBinaryFolder(); }
 
 TEST_F(Associations, TemplatesFollowTheWindowsVersion)
 {
@@ -397,7 +391,7 @@ TEST_F(Associations, TemplatesFollowTheWindowsVersion)
         } else {
             EXPECT_FALSE(wt::ReadValue(Classes, shellNew, "Data", &data));
             EXPECT_EQ(file, wt::ReadString(Classes, shellNew, "FileName"));
-            EXPECT_EQ(t.bytes, wt::ReadFile(file));
+            EXPECT_EQ(t.bytes, wt::ReadWholeFile(file));
             EXPECT_FALSE(wt::FileExists(file + ".tmp"));
         }
     }
@@ -427,9 +421,9 @@ TEST_F(Associations, AnExistingTemplateFileIsKeptWhateverItHolds)
     if (Current().dataBranch)
         GTEST_SKIP() << "this Windows takes the template from the registry";
     std::string file = wt::Join(ModuleFolder(), "zipnew.dat");
-    ASSERT_TRUE(wt::WriteFile(file, "not a zip"));
+    ASSERT_TRUE(wt::WriteWholeFile(file, "not a zip"));
     ApplyFileAssociations(Record({FlagZip, FlagShellExt}));
-    EXPECT_EQ("not a zip", wt::ReadFile(file));
+    EXPECT_EQ("not a zip", wt::ReadWholeFile(file));
     EXPECT_EQ(file, wt::ReadString(Classes, ".zip\\ShellNew", "FileName"));
     EXPECT_FALSE(wt::FileExists(file + ".tmp"));
 }
@@ -450,14 +444,14 @@ TEST_F(Associations, ATemplateFileIsCompleteOrAbsentWhereverTheRunDies)
         DeleteFileA(file.c_str());
         wt::ScratchRun run = wt::RunInScratchCopy({{"MOLVANE_FAULT_AFTER", std::to_string(point)}});
         if (wt::FileExists(file))
-            EXPECT_EQ(ZipBytes, wt::ReadFile(file));
+            EXPECT_EQ(ZipBytes, wt::ReadWholeFile(file));
         if (run.exitCode == 0)
             break;
         ASSERT_EQ(99u, run.exitCode) << run.output;
         ASSERT_LT(point, 60);
     }
     // The run that no fault stopped made it, over any leftover of a dead one.
-    EXPECT_EQ(ZipBytes, wt::ReadFile(file));
+    EXPECT_EQ(ZipBytes, wt::ReadWholeFile(file));
     EXPECT_FALSE(wt::FileExists(file + ".tmp"));
     EXPECT_GT(point, 2);
     wt::RemoveTree(wt::ScratchFolder());

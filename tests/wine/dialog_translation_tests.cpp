@@ -89,7 +89,7 @@ protected:
     }
     void WriteTranslation(const std::string& entries)
     {
-        ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "uninstall.lng"), TranslationFile(entries)));
+        ASSERT_TRUE(wt::WriteWholeFile(wt::Join(folder, "uninstall.lng"), TranslationFile(entries)));
     }
     // shot: screenshot name of the setup dialog ("" none).
     SetupRun Run(const std::string& shot)
@@ -278,7 +278,7 @@ protected:
         auto message = [](const char* own, const char* translation) {
             return Entry(TranslationKind::Message, nullptr, wt::Gbk(own), translation);
         };
-        ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "uninstall.lng"),
+        ASSERT_TRUE(wt::WriteWholeFile(wt::Join(folder, "uninstall.lng"),
                                   TranslationFile(message(u8"卸载 Molvane", "Remove Molvane") +
                                                message(u8"继续卸载 Molvane 吗？", "Really remove Molvane?") +
                                                message(u8"你应该手动删除 %s", "Please delete %s yourself"))));

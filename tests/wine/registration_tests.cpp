@@ -77,12 +77,7 @@ TEST(Child, RunSteps)
     FreeLibrary(module);
 }
 
-std::string SelfPath()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(NULL, path, sizeof path);
-    return path;
-}
+std::string SelfPath() { return wt::TestBinaryPath(); }
 
 // Full path of the test binary copied into folder.
 std::string ChildIn(const std::string& folder) { return wt::Join(folder, "registration_tests.exe"); }
@@ -92,10 +87,8 @@ std::string ChildIn(const std::string& folder) { return wt::Join(folder, "regist
 void RunSteps(const std::string& folder, const std::string& steps, const std::string& currentDir)
 {
     ASSERT_TRUE(wt::CopyOne(SelfPath(), ChildIn(folder)));
-    SetEnvironmentVariableA(StepsVariable, steps.c_str());
-    DWORD code = wt::Run("\"" + ChildIn(folder) + "\" --gtest_filter=Child.RunSteps", currentDir);
-    SetEnvironmentVariableA(StepsVariable, NULL);
-    ASSERT_EQ(0u, code) << steps;
+    wt::ChildRun run = wt::RunTestBinary(ChildIn(folder), "Child.RunSteps", currentDir, {{StepsVariable, steps}}, 30000);
+    ASSERT_EQ(0u, run.exitCode) << steps << "\n" << run.output;
 }
 
 std::string Sz(const std::string& text) { return text + std::string(1, '\0'); }
@@ -299,7 +292,7 @@ TEST_F(Registration, TheShellOpensAnArchiveWithTheStandIn)
     const std::string archives = wt::Acp(u8"C:\\档案 文件夹\\two  blanks");
     const std::string archive = wt::Join(archives, "my archive.xqv");
     wt::MakeDirs(archives);
-    ASSERT_TRUE(wt::WriteFile(archive, "XQV"));
+    ASSERT_TRUE(wt::WriteWholeFile(archive, "XQV"));
     const std::string log = wt::Join(folder, "Molvane.log");
     DeleteFileA(log.c_str());
     HINSTANCE started = ShellExecuteA(NULL, "open", archive.c_str(), NULL, NULL, SW_SHOWNORMAL);
@@ -307,7 +300,7 @@ TEST_F(Registration, TheShellOpensAnArchiveWithTheStandIn)
     std::string line;
     for (int i = 0; i < 150 && line.empty(); ++i) {
         Sleep(100);
-        line = wt::ReadFile(log);
+        line = wt::ReadWholeFile(log);
     }
     ASSERT_FALSE(line.empty()) << "the stand-in did not start";
     ASSERT_GE(line.size(), 2u);

@@ -15,11 +15,7 @@ namespace {
 
 const char Settings[] = "Software\\Molvane";
 
-bool IsNt()
-{
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
-    return !(v == "win95" || v == "win98" || v == "winme");
-}
+bool IsNt() { return wt::NtFamily(); }
 
 std::string Below(const std::string& sub) { return std::string(Settings) + "\\" + sub; }
 

@@ -57,8 +57,7 @@ inline bool ValueChangeAllowed(const std::string& key, const std::string& name, 
         return true;
     // Windows 95, 98 and NT 4.0 take the template as "Data" in the ShellNew
     // key, and giving back removes only "FileName" there.
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
-    bool dataBranch = v == "win95" || v == "win98" || v == "nt40";
+    bool dataBranch = !wt::NewFilesFromTemplateFiles();
     return shellNew && dataBranch && name == "Data" && !before && after && after->type == REG_BINARY;
 }
 
