@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_tables.h"
 #include "integration/associations.h"
 #include "support/scratch_copy.h"
 #include "support/wine_test.h"
@@ -22,12 +23,7 @@ const char ReplayVariable[] = "MOLVANE_ROUNDTRIP_SEED";
 
 // The 19 extensions of the twelve types; the first is the native one, the
 // second ZIP.
-const char* const Extensions[] = {".xqv", ".zip", ".cab", ".arj", ".lzh", ".lha", ".ace", ".tar", ".gz",  ".tgz",
-                                  ".uue", ".xxe", ".uu",  ".bz2", ".tbz2", ".bz", ".tbz", ".jar", ".iso"};
-
-const unsigned char NativeTemplate[20] = {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73,
-                                          0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-const unsigned char ZipTemplate[22] = {0x50, 0x4B, 0x05, 0x06};
+const auto& Extensions = archive::AllExtensions;
 
 struct Context {
     bool shellIntegration;  // flag 23 of the record that associated
@@ -124,8 +120,7 @@ bool IsTemplateType(const std::string& ext) { return ext == ".xqv" || ext == ".z
 
 std::string TemplateBytes(const std::string& ext)
 {
-    return ext == ".zip" ? std::string((const char*)ZipTemplate, sizeof ZipTemplate)
-                         : std::string((const char*)NativeTemplate, sizeof NativeTemplate);
+    return ext == ".zip" ? archive::ZipTemplateBytes : archive::NativeTemplateBytes;
 }
 
 // The model: starting from the state before, each entry turns what was into

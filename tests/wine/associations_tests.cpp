@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_tables.h"
 #include "integration/associations.h"
 #include "registry/registry.h"
 #include "support/scratch_copy.h"
@@ -21,15 +22,9 @@ const int FlagCab = 2;
 const int FlagGzip = 7;
 
 // The extensions of each archive type, in flag order.
-const std::vector<std::vector<std::string>> TypeExtensions = {
-    {".xqv"}, {".zip"}, {".cab"}, {".arj"}, {".lzh", ".lha"}, {".ace"}, {".tar"}, {".gz", ".tgz"},
-    {".uue", ".xxe", ".uu"}, {".bz2", ".tbz2", ".bz", ".tbz"}, {".jar"}, {".iso"}};
-
-const unsigned char NativeTemplate[20] = {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73,
-                                          0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-const unsigned char ZipTemplate[22] = {0x50, 0x4B, 0x05, 0x06};
-const std::string NativeBytes((const char*)NativeTemplate, sizeof NativeTemplate);
-const std::string ZipBytes((const char*)ZipTemplate, sizeof ZipTemplate);
+const std::vector<std::vector<std::string>>& TypeExtensions = archive::TypeExtensions;
+const std::string& NativeBytes = archive::NativeTemplateBytes;
+const std::string& ZipBytes = archive::ZipTemplateBytes;
 
 struct Platform {
     const char* version;

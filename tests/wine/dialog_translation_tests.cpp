@@ -1,3 +1,4 @@
+// wine-versions: win10 win98
 // The setup program's own dialogs under a translation file: texts, the
 // rescaled setup dialog against the formulas, the mirrored layout, and the
 // help topic of each dialog; the messages of the uninstaller translated.

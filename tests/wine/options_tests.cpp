@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_tables.h"
 #include "integration/options.h"
 #include "lang/ext_resource.h"
 #include "support/shell_link.h"
@@ -226,21 +227,6 @@ TEST(ApplyIntegrationChild, Run)
 }
 
 const char ClassId[] = "{5C1E7A42-3B9D-4F60-A2C8-71D4E09B6F35}";
-const char* const TypeLists[ArchiveTypeCount] = {".xqv", ".zip",     ".cab",        ".arj",
-                                                 ".lzh.lha", ".ace", ".tar",        ".gz.tgz",
-                                                 ".uue.xxe.uu", ".bz2.tbz2.bz.tbz", ".jar", ".iso"};
-
-std::vector<std::string> Extensions(const std::string& list)
-{
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < list.size()) {
-        size_t next = list.find('.', at + 1);
-        out.push_back(list.substr(at, next == std::string::npos ? std::string::npos : next - at));
-        at = next == std::string::npos ? list.size() : next;
-    }
-    return out;
-}
 
 std::string Volume(int i)
 {
@@ -330,11 +316,8 @@ struct Registry {
     }
 };
 
-std::string NativeTemplate()
-{
-    return std::string("Xqv!\x1A\x07\x00\xCF\x90\x73\x00\x00\x0D\x00\x00\x00\x00\x00\x00\x00", 20);
-}
-std::string ZipTemplate() { return std::string("PK\x05\x06", 4) + std::string(18, '\0'); }
+std::string NativeTemplate() { return archive::NativeTemplateBytes; }
+std::string ZipTemplate() { return archive::ZipTemplateBytes; }
 
 // The "New" menu template is a file named in "FileName" from Windows ME and
 // 2000 on, and the bytes themselves in "Data" before.
@@ -392,7 +375,7 @@ protected:
     {
         const bool files = TemplateFiles();
         for (int type = 0; type < ArchiveTypeCount; ++type) {
-            for (const std::string& e : Extensions(TypeLists[type])) {
+            for (const std::string& e : archive::TypeExtensions[type]) {
                 const PriorOwner* p = PriorOf(e);
                 std::string backup = std::string(Settings) + "\\Setup\\" + e;
                 r.settings.Set(backup, "Exist", Dword(p ? 1 : 0));
@@ -468,7 +451,7 @@ protected:
             r.classes.DeleteValue(key, "");
         r.shellExtensions.DeleteValue(r.shellExtensions.base + "\\Approved", id);
         for (int type = 0; type < ArchiveTypeCount; ++type) {
-            for (const std::string& e : Extensions(TypeLists[type])) {
+            for (const std::string& e : archive::TypeExtensions[type]) {
                 const PriorOwner* p = PriorOf(e);
                 std::string shellNew = e + "\\ShellNew";
                 std::string previousType = p && p->type ? p->type : "";

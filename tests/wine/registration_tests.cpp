@@ -126,16 +126,9 @@ void ExpectValues(const std::vector<Value>& values)
 std::set<std::string> Changed(HKEY root, const wt::RegSnapshot& before, const wt::RegSnapshot& after)
 {
     std::set<std::string> out;
-    auto collect = [&](const wt::RegSnapshot& a, const wt::RegSnapshot& b) {
-        for (auto& [key, values] : a) {
-            auto other = b.find(key);
-            for (auto& [name, value] : values)
-                if (other == b.end() || !other->second.count(name) || !(other->second.at(name) == value))
-                    out.insert(RootName(root) + "\\" + key + " [" + name + "]");
-        }
-    };
-    collect(before, after);
-    collect(after, before);
+    for (const wt::RegChange& c : wt::Changes(before, after))
+        if (c.kind != wt::RegChange::AddedKey && c.kind != wt::RegChange::RemovedKey)
+            out.insert(RootName(root) + "\\" + c.key + " [" + c.name + "]");
     return out;
 }
 

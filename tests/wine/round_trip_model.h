@@ -66,28 +66,29 @@ inline std::vector<std::pair<std::string, bool>> Differences(const wt::RegSnapsh
                                                        const std::string& root)
 {
     std::vector<std::pair<std::string, bool>> out;
-    for (auto& [key, values] : after) {
-        auto old = before.find(key);
-        if (old == before.end()) {
-            out.push_back({root + " + key " + key + " (" + std::to_string(values.size()) + " values)",
-                           values.empty() && EmptyKeyAllowed(key)});
-            continue;
+    for (const wt::RegChange& c : wt::Changes(before, after)) {
+        std::string value = c.key + " [" + c.name + "]";
+        switch (c.kind) {
+        case wt::RegChange::AddedKey:
+            out.push_back({root + " + key " + c.key + " (" + std::to_string(c.valueCount) + " values)",
+                           c.valueCount == 0 && EmptyKeyAllowed(c.key)});
+            break;
+        case wt::RegChange::RemovedKey:
+            out.push_back({root + " - key " + c.key, false});
+            break;
+        case wt::RegChange::AddedValue:
+            if (!c.withKey)
+                out.push_back({root + " + " + value, ValueChangeAllowed(c.key, c.name, nullptr, c.after)});
+            break;
+        case wt::RegChange::ChangedValue:
+            out.push_back({root + " ~ " + value, false});
+            break;
+        case wt::RegChange::RemovedValue:
+            if (!c.withKey)
+                out.push_back({root + " - " + value, ValueChangeAllowed(c.key, c.name, c.before, nullptr)});
+            break;
         }
-        for (auto& [name, value] : values) {
-            auto was = old->second.find(name);
-            if (was == old->second.end())
-                out.push_back({root + " + " + key + " [" + name + "]",
-                               ValueChangeAllowed(key, name, nullptr, &value)});
-            else if (!(was->second == value))
-                out.push_back({root + " ~ " + key + " [" + name + "]", false});
-        }
-        for (auto& [name, value] : old->second)
-            if (!values.count(name))
-                out.push_back({root + " - " + key + " [" + name + "]", ValueChangeAllowed(key, name, &value, nullptr)});
     }
-    for (auto& [key, values] : before)
-        if (!after.count(key))
-            out.push_back({root + " - key " + key, false});
     return out;
 }
 

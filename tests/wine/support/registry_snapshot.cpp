@@ -138,32 +138,62 @@ static std::string Show(const RegValue& v)
     return s;
 }
 
-std::string Diff(const RegSnapshot& before, const RegSnapshot& after)
+std::vector<RegChange> Changes(const RegSnapshot& before, const RegSnapshot& after)
 {
-    std::string out;
+    std::vector<RegChange> out;
     for (auto& [key, values] : before) {
         auto it = after.find(key);
         if (it == after.end()) {
-            out += "- key " + key + "\n";
+            out.push_back(RegChange{RegChange::RemovedKey, key, "", nullptr, nullptr, values.size(), false});
+            for (auto& [name, value] : values)
+                out.push_back(RegChange{RegChange::RemovedValue, key, name, &value, nullptr, 0, true});
             continue;
         }
         for (auto& [name, value] : values) {
             auto v = it->second.find(name);
             if (v == it->second.end())
-                out += "- " + key + " [" + name + "] " + Show(value) + "\n";
+                out.push_back(RegChange{RegChange::RemovedValue, key, name, &value, nullptr, 0, false});
             else if (!(v->second == value))
-                out += "~ " + key + " [" + name + "] " + Show(value) + " -> " + Show(v->second) + "\n";
+                out.push_back(RegChange{RegChange::ChangedValue, key, name, &value, &v->second, 0, false});
         }
         for (auto& [name, value] : it->second)
             if (!values.count(name))
-                out += "+ " + key + " [" + name + "] " + Show(value) + "\n";
+                out.push_back(RegChange{RegChange::AddedValue, key, name, nullptr, &value, 0, false});
     }
     for (auto& [key, values] : after)
         if (!before.count(key)) {
-            out += "+ key " + key + "\n";
+            out.push_back(RegChange{RegChange::AddedKey, key, "", nullptr, nullptr, values.size(), false});
             for (auto& [name, value] : values)
-                out += "+ " + key + " [" + name + "] " + Show(value) + "\n";
+                out.push_back(RegChange{RegChange::AddedValue, key, name, nullptr, &value, 0, true});
         }
+    return out;
+}
+
+std::string Diff(const RegSnapshot& before, const RegSnapshot& after)
+{
+    std::string out;
+    for (const RegChange& c : Changes(before, after)) {
+        std::string value = c.key + " [" + c.name + "] ";
+        switch (c.kind) {
+        case RegChange::RemovedKey:
+            out += "- key " + c.key + "\n";
+            break;
+        case RegChange::AddedKey:
+            out += "+ key " + c.key + "\n";
+            break;
+        case RegChange::RemovedValue:
+            // A key that went is one line.
+            if (!c.withKey)
+                out += "- " + value + Show(*c.before) + "\n";
+            break;
+        case RegChange::ChangedValue:
+            out += "~ " + value + Show(*c.before) + " -> " + Show(*c.after) + "\n";
+            break;
+        case RegChange::AddedValue:
+            out += "+ " + value + Show(*c.after) + "\n";
+            break;
+        }
+    }
     return out;
 }
 

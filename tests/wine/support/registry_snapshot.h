@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace wt {
 
@@ -23,7 +24,21 @@ std::string ReadString(HKEY root, const std::string& path, const std::string& na
 bool SetString(HKEY root, const std::string& path, const std::string& name, const std::string& text);
 bool SetDword(HKEY root, const std::string& path, const std::string& name, DWORD value);
 void DeleteTree(HKEY root, const std::string& path);
-// Differences between two snapshots, one line each, for failure messages.
+// One difference between two snapshots. A value of a key that came or went
+// is listed after its key, marked withKey.
+struct RegChange {
+    enum Kind { AddedKey, RemovedKey, AddedValue, RemovedValue, ChangedValue } kind;
+    std::string key;
+    std::string name;             // values only
+    const RegValue* before;       // null where absent; points into the snapshots
+    const RegValue* after;
+    size_t valueCount;            // keys only: the values the key holds
+    bool withKey;                 // values only: of a key that came or went
+};
+// Every difference: keys and values of before that went or changed, then
+// the keys that came.
+std::vector<RegChange> Changes(const RegSnapshot& before, const RegSnapshot& after);
+// The differences one line each, for failure messages.
 std::string Diff(const RegSnapshot& before, const RegSnapshot& after);
 
 }  // namespace wt
