@@ -89,10 +89,10 @@ INT_PTR CALLBACK CompletionDialogProc(HWND window, UINT message, WPARAM wParam, 
             WinHelpA(window, HelpFile, HELP_FINDER, 0);
             break;
         case IDC_LICENSE:
-            OpenInstalledFile("license.txt");
+            OpenInstalledFile(LicenceFile);
             break;
         case IDC_PRICES:
-            OpenInstalledFile("order.txt");
+            OpenInstalledFile(PriceListFile);
             break;
         case IDC_HOMEPAGE:
             OpenInShell(HomepageUrl);

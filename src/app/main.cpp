@@ -8,6 +8,7 @@
 #include "lang/messages.h"
 #include "res/resource_ids.h"
 #include "support/message_template.h"
+#include "support/product_names.h"
 #include "support/text.h"
 #include "uninstall/uninstall.h"
 
@@ -48,7 +49,7 @@ static void ShowManualDeletionMessage()
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
     TheExtResource().Load(instance, nullptr);
-    TheLanguageResources().Load("uninstall.lng");
+    TheLanguageResources().Load(TranslationFile);
     OleInitialize(NULL);
     HMODULE richEdit = LoadRichEdit();
     DialogIcon = LoadIconA(ResourceInstance, "XQVICON");

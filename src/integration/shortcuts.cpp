@@ -126,7 +126,7 @@ void ApplyShortcuts(const IntegrationOptions& options, char* groupPath)
     const GroupItem items[GroupItemCount] = {
         {MainProgramFile, "Molvane"},
         {HelpFileLinkTarget, LoadMessage(IDS_HELP_TITLE)},
-        {"Xqv.txt", LoadMessage(IDS_MANUAL_TITLE)},
+        {ConsoleManualFile, LoadMessage(IDS_MANUAL_TITLE)},
     };
     bool create = options.flag[FlagProgramGroup] != 0;
     ApplyProgramGroup(CSIDL_PROGRAMS, create, items, groupPath);

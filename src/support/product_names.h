@@ -10,6 +10,16 @@ inline constexpr char HelpFile[] = "molvane.hlp";
 inline constexpr char HelpFileLinkTarget[] = "Molvane.hlp";
 // The index files WinHelp makes beside the help file; not in the list.
 inline constexpr const char* HelpIndexFiles[] = {"molvane.gid", "molvane.fts"};
+// The uninstaller itself, its shell extension, the console manual the
+// program group links to, and the texts the completion dialog opens.
+inline constexpr char UninstallerFile[] = "Uninstall.exe";
+inline constexpr char ShellExtensionFile[] = "xqvext.dll";
+inline constexpr char ConsoleManualFile[] = "Xqv.txt";
+inline constexpr char LicenceFile[] = "license.txt";
+inline constexpr char PriceListFile[] = "order.txt";
+// The optional language module and translation file beside the executable.
+inline constexpr char LanguageModuleFile[] = "xqvlng.dll";
+inline constexpr char TranslationFile[] = "uninstall.lng";
 // The empty-archive templates setup makes beside the executable.
 inline constexpr char NativeTemplateFile[] = "xqvnew.dat";
 inline constexpr char ZipTemplateFile[] = "zipnew.dat";

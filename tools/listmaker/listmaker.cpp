@@ -26,7 +26,7 @@ namespace listmaker {
 namespace {
 
 const char* const ListName = UninstallListFile;
-const char ExecutableName[] = "Uninstall.exe";
+const char* const ExecutableName = UninstallerFile;
 // Made beside the executable by setup (the empty-archive templates); the
 // list is made before setup ever runs, so they are listed by name.
 const char* const SetupMadeFiles[] = {NativeTemplateFile, ZipTemplateFile};
