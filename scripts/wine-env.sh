@@ -126,6 +126,19 @@ end_wine_run() {
     TMPDIR=$prefix/.tmp WINEPREFIX=$prefix wineserver -k 2>/dev/null
     TMPDIR=$prefix/.tmp WINEPREFIX=$prefix wineserver -w 2>/dev/null
   fi
+  # A Wine process that was starting while the server went down is left
+  # without one; whatever still carries the run's prefix is the run's.
+  local pid pids round
+  for round in 1 2 3; do
+    pids=$(WINEPREFIX= grep -lzx -- "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null)
+    [ -n "$pids" ] || break
+    for pid in $pids; do
+      pid=${pid#/proc/}
+      pid=${pid%/environ}
+      [ "$pid" = "$$" ] || [ "$pid" = "${BASHPID:-}" ] || kill -9 "$pid" 2>/dev/null
+    done
+    sleep 0.2
+  done
   xvfb=$(cat "$prefix/.xvfb.pid" 2>/dev/null)
   if [ -n "$xvfb" ]; then
     kill "$xvfb" 2>/dev/null
