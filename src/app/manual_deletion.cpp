@@ -18,10 +18,25 @@ void ShowManualDeletionMessage(const char* path)
     MessageBoxA(NULL, text, LoadMessage(5104), MB_SETFOREGROUND | MB_ICONINFORMATION);
 }
 
+// The removal script starts this run by the short form of the path where
+// the long one has no form in the interpreter's code page, and the system
+// may then report that form; the user knows the file by its long name.
+static void MakeLong(char* path)
+{
+    typedef DWORD(WINAPI * LongPathName)(LPCSTR, LPSTR, DWORD);
+    // Not in the first kernel of the 95 family, so looked up, not imported.
+    LongPathName longPathName =
+        (LongPathName)(void (*)())GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetLongPathNameA");
+    char longer[PathCapacity];
+    DWORD n = longPathName ? longPathName(path, longer, sizeof longer) : 0;
+    if (n != 0 && n < sizeof longer)
+        CopyText(path, PathCapacity, longer);
+}
+
 void ShowExecutableLeftMessage()
 {
     char executable[PathCapacity];
-    if (!ModulePath(executable))
-        executable[0] = '\0';
+    if (ModulePath(executable))
+        MakeLong(executable);
     ShowManualDeletionMessage(executable);
 }

@@ -179,31 +179,42 @@ TEST_F(SelfRemoval, EveryRowOfTheCodePage)
     EXPECT_GE(rows, 8);
 }
 
-// An executable held open through all five tries: one message names it,
-// then the script deletes itself.
+// An executable held open through all five tries: one message names it by
+// its long name, also where the script runs it by its short one; then the
+// script deletes itself.
 TEST_F(SelfRemoval, LockedExecutableIsNamedOnce)
 {
-    std::string name = wt::Acp(GetACP() == 1252 ? u8"Müller" : GetACP() == 1251 ? u8"Жд" : u8"中文");
-    uh::Sandbox box(name, wt::Acp(u8"temp"));
-    wt::MakeInstallFolder(box.Folder());
-    HANDLE held = CreateFileA(box.Exe().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
-    wt::Child child;
-    StartUninstall(box, child);
-    EXPECT_EQ(0u, child.Wait(20000));
+    std::vector<std::string> names;
+    if (GetACP() == 1252)
+        names = {wt::Acp(u8"Müller"), wt::Acp(u8"Ørsted")};
+    else if (GetACP() == 1251)
+        names = {wt::Acp(u8"Жд"), wt::Acp(u8"Ђ")};
+    else
+        names = {wt::Acp(u8"中文")};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        uh::Sandbox box(name);
+        wt::MakeInstallFolder(box.Folder());
+        HANDLE held =
+            CreateFileA(box.Exe().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        wt::Child child;
+        StartUninstall(box, child);
+        EXPECT_EQ(0u, child.Wait(20000));
 
-    std::vector<HWND> boxes;
-    ASSERT_TRUE(uh::WaitUntil(30000, [&] { return !(boxes = Boxes()).empty(); }));
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(ManualDeletionText(box.Exe()), wt::MessageBoxText(boxes[0]));
-    PostMessageA(boxes[0], WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(wt::WaitGone(boxes[0]));
-    bool sawAgain = false;
-    EXPECT_TRUE(WaitGoneWithoutBox(box.Script(), &sawAgain));
-    Sleep(1000);
-    EXPECT_FALSE(sawAgain || !Boxes().empty());
-    EXPECT_TRUE(wt::FileExists(box.Exe()));
-    CloseHandle(held);
+        std::vector<HWND> boxes;
+        ASSERT_TRUE(uh::WaitUntil(30000, [&] { return !(boxes = Boxes()).empty(); }));
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(ManualDeletionText(box.Exe()), wt::MessageBoxText(boxes[0]));
+        PostMessageA(boxes[0], WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(wt::WaitGone(boxes[0]));
+        bool sawAgain = false;
+        EXPECT_TRUE(WaitGoneWithoutBox(box.Script(), &sawAgain));
+        Sleep(1000);
+        EXPECT_FALSE(sawAgain || !Boxes().empty());
+        EXPECT_TRUE(wt::FileExists(box.Exe()));
+        CloseHandle(held);
+    }
 }
 
 }  // namespace
