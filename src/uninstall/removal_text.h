@@ -18,7 +18,9 @@ enum {
 // Why a path cannot be handed to the interpreter as written. Blanks,
 // & ( ) ^ ! ' , ; = [ ] { } ~ @ # and letters of any code page are carried by
 // the double quotes (with '%' doubled in the script and delayed expansion
-// switched off); what is left cannot be carried by any quoting:
+// switched off); what is left cannot be carried by any quoting. The first
+// four kinds are characters that Windows allows in no file name, so only a
+// path that does not name a file at all meets them:
 enum class PathRefusal {
     None,
     // A byte below 0x20: a line break would start another command.
@@ -27,10 +29,11 @@ enum class PathRefusal {
     Quote,
     // '*' and '?' are patterns to "del" and "if exist".
     Wildcard,
-    // '<', '>' and '|' redirect even inside quotes on the 95 family.
+    // '<', '>' and '|' would be taken for redirection and pipes.
     Redirection,
     // A component ending in a dot, or a last component ending in a blank:
     // the system's path parsing drops them, so the text names another file.
+    // (Such a path may still be carried by its short form.)
     TrailingDotOrBlank,
     // Only on the interpreter's command line: two '%' could enclose a
     // variable name that the interpreter expands there, and no escape
