@@ -15,6 +15,7 @@
 #include "support/test_hooks.h"
 #include "support/text.h"
 #include "uninstall/entry_guard.h"
+#include "uninstall/left_over.h"
 #include "uninstall/removal_script.h"
 #include "uninstall/uninstall_list.h"
 
@@ -222,6 +223,7 @@ void Uninstall()
         while (progress.Pass(list, place) != 0) {
         }
     }
+    ReportLeftOver(list, ReadFromHandle, place, executable);
     CloseHandle(list);
     DeleteNamedFile(place, ListFileName, false);
 
