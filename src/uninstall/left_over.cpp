@@ -1,13 +1,8 @@
 #include "uninstall/left_over.h"
 
 #include "app/manual_deletion.h"
-#include "support/platform.h"
 #include "support/text.h"
-
-static bool IdentityOf(HANDLE file, BY_HANDLE_FILE_INFORMATION& info)
-{
-    return GetFileInformationByHandle(file, &info) != FALSE;
-}
+#include "uninstall/uninstall_list.h"
 
 static bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
 {
@@ -23,7 +18,7 @@ static bool IdentityOfPath(const char* path, BY_HANDLE_FILE_INFORMATION& info)
     HANDLE file = CreateFileA(path, 0, share, NULL, OPEN_EXISTING, 0, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    bool ok = IdentityOf(file, info);
+    bool ok = GetFileInformationByHandle(file, &info) != FALSE;
     CloseHandle(file);
     return ok;
 }
@@ -47,41 +42,46 @@ static bool HoldsAnything(const char* folder)
     return any;
 }
 
-void ReportLeftOver(HANDLE list, ListSource read, InstallationPlace& place, const char* executable)
+LeftOverReport::LeftOverReport(HANDLE list, const char* executable)
+    : executable_(executable), left_(0)
 {
-    BY_HANDLE_FILE_INFORMATION own, listed;
-    bool knowOwn = IdentityOfPath(executable, own);
-    bool knowList = IdentityOf(list, listed);
-    SetFilePointer(list, 0, NULL, FILE_BEGIN);
-    ListReader reader;
-    StartListReader(reader, read, list);
-    char entry[ListLineCapacity];
-    char first[PathCapacity];
-    unsigned long left = 0;
-    while (NextListEntry(reader, entry)) {
-        char path[PathCapacity];
-        if (!ListEntryPath(path, sizeof path, place.folder, entry))
-            continue;
-        EntryCheck check = CheckEntry(place, entry, path);
-        if (check.verdict == EntryLink) {
-            CloseHandle(check.handle);
-        } else if (check.verdict != EntryPlain) {
-            continue;
-        } else if (check.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (HoldsAnything(path))
-                continue;
-        } else {
-            BY_HANDLE_FILE_INFORMATION info;
-            if (IdentityOfPath(path, info) &&
-                ((knowOwn && SameIdentity(info, own)) || (knowList && SameIdentity(info, listed))))
-                continue;
-        }
-        if (left++ == 0)
-            CopyText(first, sizeof first, path);
+    // The executable and the list may be listed by names of their own
+    // (short ones, other case); they are known by what they are.
+    knowOwn_ = IdentityOfPath(executable, own_);
+    knowList_ = GetFileInformationByHandle(list, &list_) != FALSE;
+    first_[0] = '\0';
+}
+
+void LeftOverReport::Consider(InstallationPlace& place, const char* entry)
+{
+    char path[PathCapacity];
+    if (!ListEntryPath(path, sizeof path, place.folder, entry))
+        return;
+    EntryCheck check = CheckEntry(place, entry, path);
+    if (check.verdict == EntryLink) {
+        CloseHandle(check.handle);
+    } else if (check.verdict != EntryPlain) {
+        return;
+    } else if (check.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (HoldsAnything(path))
+            return;
+    } else {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (IdentityOfPath(path, info) &&
+            ((knowOwn_ && SameIdentity(info, own_)) || (knowList_ && SameIdentity(info, list_))))
+            return;
     }
-    if (left == 0)
+    if (left_++ == 0)
+        CopyText(first_, sizeof first_, path);
+}
+
+void LeftOverReport::Show() const
+{
+    if (left_ == 0)
         return;
-    if (left > 1 && !InstallationFolderOf(executable, first, sizeof first))
-        return;
-    ShowManualDeletionMessage(first);
+    char folder[PathCapacity];
+    if (left_ == 1)
+        ShowManualDeletionMessage(first_);
+    else if (InstallationFolderOf(executable_, folder, sizeof folder))
+        ShowManualDeletionMessage(folder);
 }

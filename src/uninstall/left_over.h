@@ -2,13 +2,26 @@
 #pragma once
 #include <windows.h>
 
+#include "support/platform.h"
 #include "uninstall/entry_guard.h"
-#include "uninstall/uninstall_list.h"
 
-// After the last pass, reads the list once more. An entry still there that
-// was to go (held open, access denied) is named in the manual-deletion
-// message; several name the installation folder. What stays on purpose is
-// not: a listed folder that still holds something (the user's own files,
-// or entries named themselves), the running executable and the list, which
-// go later, and whatever the link check kept.
-void ReportLeftOver(HANDLE list, ListSource read, InstallationPlace& place, const char* executable);
+// Gathers the entries that the last pass found still there. One that was to
+// go (held open, access denied) is named in the manual-deletion message;
+// several name the installation folder. What stays on purpose is not: a
+// listed folder that still holds something (the user's own files, or
+// entries named themselves), the running executable and the list, which go
+// later, and whatever the link check keeps.
+class LeftOverReport {
+public:
+    LeftOverReport(HANDLE list, const char* executable);
+    void Consider(InstallationPlace& place, const char* entry);
+    // Shows the message when anything was left.
+    void Show() const;
+
+private:
+    const char* executable_;
+    BY_HANDLE_FILE_INFORMATION own_, list_;
+    bool knowOwn_, knowList_;
+    unsigned long left_;
+    char first_[PathCapacity];
+};
