@@ -7,7 +7,9 @@
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
 #include "lang/messages.h"
+#include "res/resource_ids.h"
 #include "support/message_template.h"
+#include "support/product_names.h"
 #include "support/text.h"
 #include "uninstall/uninstall.h"
 
@@ -33,7 +35,7 @@ static HMODULE LoadRichEdit()
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
     TheExtResource().Load(instance, nullptr);
-    TheLanguageResources().Load("uninstall.lng");
+    TheLanguageResources().Load(TranslationFile);
     OleInitialize(NULL);
     HMODULE richEdit = LoadRichEdit();
     DialogIcon = LoadIconA(ResourceInstance, "XQVICON");

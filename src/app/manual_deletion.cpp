@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "lang/messages.h"
+#include "res/resource_ids.h"
 #include "support/message_template.h"
 #include "support/platform.h"
 #include "support/text.h"
@@ -11,11 +12,11 @@ void ShowManualDeletionMessage(const char* path)
 {
     // 5105 and 5106 are at most 255 bytes each, the path at most 1023.
     char text[256 + 1 + 256 + PathCapacity];
-    CopyText(text, sizeof text, LoadMessage(5105));
+    CopyText(text, sizeof text, LoadMessage(IDS_UNINSTALL_DONE));
     AppendText(text, sizeof text, "\n");
     size_t used = TextLength(text);
-    FillTemplate(text + used, sizeof text - used, LoadMessage(5106), path);
-    MessageBoxA(NULL, text, LoadMessage(5104), MB_SETFOREGROUND | MB_ICONINFORMATION);
+    FillTemplate(text + used, sizeof text - used, LoadMessage(IDS_DELETE_BY_HAND), path);
+    MessageBoxA(NULL, text, LoadMessage(IDS_UNINSTALL_CAPTION), MB_SETFOREGROUND | MB_ICONINFORMATION);
 }
 
 // The removal script starts this run by the short form of the path where

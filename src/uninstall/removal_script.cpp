@@ -5,10 +5,9 @@
 #include "app/manual_deletion.h"
 #include "support/code_page.h"
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/text.h"
 #include "uninstall/removal_text.h"
-
-static const char ScriptName[] = "Uninstall_Xqv.Bat";
 
 // The interpreter reads a batch file in the OEM code page, while the system
 // gives this program its paths in the ANSI one. A path goes into the script
@@ -47,7 +46,7 @@ static bool Compose(bool nt, const char* executable, char* script, char* text, s
     if (n == 0 || n >= sizeof folder)
         return false;
     n = GetTempPathA(PathCapacity, script);
-    if (n == 0 || n >= PathCapacity || !AppendText(script, PathCapacity, ScriptName))
+    if (n == 0 || n >= PathCapacity || !AppendText(script, PathCapacity, RemovalScriptFile))
         return false;
     char temp[PathCapacity];
     if (!CopyText(temp, sizeof temp, script))
@@ -63,7 +62,7 @@ static bool Compose(bool nt, const char* executable, char* script, char* text, s
     if (!InterpreterForm(executable, oem, executableForm, sizeof executableForm) ||
         !InterpreterForm(folder, oem, folderForm, sizeof folderForm) ||
         !InterpreterForm(temp, oem, scriptForm, sizeof scriptForm) ||
-        !AppendText(scriptForm, sizeof scriptForm, ScriptName))
+        !AppendText(scriptForm, sizeof scriptForm, RemovalScriptFile))
         return false;
 
     char interpreter[PathCapacity];

@@ -134,7 +134,7 @@ TEST_F(SelfRemoval, EveryRowOfTheCodePage)
         std::string folder = wt::Join(root, install);
         std::string exe = wt::Join(folder, "Uninstall.exe");
         wt::MakeInstallFolder(folder);
-        wt::WriteFile(wt::Join(root, "beside.txt"), "stays");
+        wt::WriteWholeFile(wt::Join(root, "beside.txt"), "stays");
         std::map<std::string, std::string> before = Outside(box, install);
 
         wt::Child child;
@@ -153,7 +153,7 @@ TEST_F(SelfRemoval, EveryRowOfTheCodePage)
         } else {
             ASSERT_EQ(0u, child.Wait(20000));
             // Read while the /wait run holds the script back.
-            std::string script = wt::ReadFile(box.Script());
+            std::string script = wt::ReadWholeFile(box.Script());
             std::string prefix = "C:\\uninstall sandbox\\";
             std::string exeForm = ShortPath(exe), folderForm = ShortPath(folder);
             if (row.installBytes) {

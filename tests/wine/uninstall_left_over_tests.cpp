@@ -59,8 +59,8 @@ TEST(LeftOver, ListedFilesThatCannotBeDeletedAreNamed)
         box.RecordInterpreter();
         wt::MakeInstallFolder(box.Folder());
         wt::MakeDirs(box.Path("docs"));
-        wt::WriteFile(box.Path("docs\\manual.txt"), "x");
-        wt::WriteFile(box.Path("readme.txt"), "x");
+        wt::WriteWholeFile(box.Path("docs\\manual.txt"), "x");
+        wt::WriteWholeFile(box.Path("readme.txt"), "x");
         box.WriteList("docs\\manual.txt\r\ndocs\r\nreadme.txt\r\nMolvane.exe\r\nxqvext.dll\r\n");
         std::vector<std::string> paths;
         for (const std::string& name : c.held)
@@ -108,15 +108,15 @@ TEST(LeftOver, WhatStaysOnPurposeIsSilent)
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
     wt::MakeDirs(box.Path("docs"));
-    wt::WriteFile(box.Path("docs\\manual.txt"), "x");
-    wt::WriteFile(box.Path("docs\\my notes.txt"), "mine");
+    wt::WriteWholeFile(box.Path("docs\\manual.txt"), "x");
+    wt::WriteWholeFile(box.Path("docs\\my notes.txt"), "mine");
     char shortExe[MAX_PATH] = "";
     ASSERT_NE(0u, GetShortPathNameA(box.Exe().c_str(), shortExe, sizeof shortExe));
     std::string shortName = shortExe;
     shortName = shortName.substr(shortName.rfind('\\') + 1);
     UninstallSilently(box, "docs\\manual.txt\r\ndocs\r\nUninstall.exe\r\n" + shortName +
                                "\r\nUninstall.lst\r\nnot there.txt\r\nMolvane.exe\r\n");
-    EXPECT_EQ("mine", wt::ReadFile(box.Path("docs\\my notes.txt")));
+    EXPECT_EQ("mine", wt::ReadWholeFile(box.Path("docs\\my notes.txt")));
     EXPECT_FALSE(wt::FileExists(box.Path("docs\\manual.txt")));
     EXPECT_TRUE(wt::FileExists(box.Exe()));
 }
@@ -128,7 +128,7 @@ TEST(LeftOver, ByteOrderMarkIsSkipped)
     uh::Sandbox box("install");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
-    wt::WriteFile(box.Path("first.txt"), "x");
+    wt::WriteWholeFile(box.Path("first.txt"), "x");
     UninstallSilently(box, "\xEF\xBB\xBF" "first.txt\r\nMolvane.exe\r\n");
     EXPECT_FALSE(wt::FileExists(box.Path("first.txt")));
 }

@@ -59,7 +59,7 @@ TEST(RemovalScript, BytesAndInterpreterCommandOfTheFamily)
     wt::MakeInstallFolder(box.Folder());
     Uninstall(box, "Molvane.exe\r\n");
     EXPECT_EQ(ExpectedCommand(box), box.AwaitRecordedCommand());
-    EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), wt::ReadFile(box.Script()));
+    EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), wt::ReadWholeFile(box.Script()));
     EXPECT_TRUE(wt::FileExists(box.Exe()));
     EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
 }
@@ -70,14 +70,14 @@ TEST(RemovalScript, ExecutableInTheDriveRoot)
     box.RecordInterpreter();
     const std::string exe = "C:\\Uninstall.exe";
     ASSERT_TRUE(wt::CopyOne(wt::Join(wt::ProbeDir(), "Uninstall.exe"), exe));
-    wt::WriteFile("C:\\Uninstall.lst", "uninstall root file.txt\r\n");
-    wt::WriteFile("C:\\uninstall root file.txt", "x");
+    wt::WriteWholeFile("C:\\Uninstall.lst", "uninstall root file.txt\r\n");
+    wt::WriteWholeFile("C:\\uninstall root file.txt", "x");
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + exe + "\"", box.Root()));
     uh::Answer(child, IDYES);
     EXPECT_EQ(0u, child.Wait(20000));
     EXPECT_NE("", box.AwaitRecordedCommand());
-    EXPECT_EQ(ExpectedScript(exe, "C:\\", box.Script()), wt::ReadFile(box.Script()));
+    EXPECT_EQ(ExpectedScript(exe, "C:\\", box.Script()), wt::ReadWholeFile(box.Script()));
     EXPECT_FALSE(wt::FileExists("C:\\uninstall root file.txt"));
     EXPECT_FALSE(wt::FileExists("C:\\Uninstall.lst"));
     DeleteFileA(exe.c_str());
@@ -143,7 +143,7 @@ TEST(RemovalScript, FolderNamesCarriedOrTold)
         if (c.carried) {
             Uninstall(box, "Molvane.exe\r\n");
             EXPECT_EQ(ExpectedCommand(box), box.AwaitRecordedCommand());
-            EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), wt::ReadFile(box.Script()));
+            EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), wt::ReadWholeFile(box.Script()));
         } else {
             UninstallToMessage(box, "Molvane.exe\r\n");
             Sleep(500);
@@ -194,7 +194,7 @@ TEST(RemovalScript, NoComspecStartsTheWindowsFoldersCommandCom)
         wt::MakeInstallFolder(box.Folder());
         Uninstall(box, "Molvane.exe\r\n");
         EXPECT_TRUE(uh::WaitUntil(10000, [&] { return wt::FileExists(log); }));
-        EXPECT_EQ("\"" + standIn + "\" /c \"" + box.Script() + "\"\r\n", wt::ReadFile(log)) << (value ? "empty" : "unset");
+        EXPECT_EQ("\"" + standIn + "\" /c \"" + box.Script() + "\"\r\n", wt::ReadWholeFile(log)) << (value ? "empty" : "unset");
     }
     DeleteFileA(standIn.c_str());
     DeleteFileA(log.c_str());
@@ -216,7 +216,7 @@ TEST(RemovalScript, InterpreterOfThe95FamilyGetsTheNulDevice)
     std::string report = wt::Join(box.Root(), "reporter\\handles.txt");
     EXPECT_TRUE(uh::WaitUntil(10000, [&] { return wt::FileExists(report); }));
     Sleep(200);
-    EXPECT_EQ("input 2 0 1\r\noutput 2 0 1\r\nerror 2 0 1\r\nsame 1\r\n", wt::ReadFile(report));
+    EXPECT_EQ("input 2 0 1\r\noutput 2 0 1\r\nerror 2 0 1\r\nsame 1\r\n", wt::ReadWholeFile(report));
 }
 
 class SelfRemoval : public ::testing::Test {
@@ -234,7 +234,7 @@ protected:
     void RunAndKeepScript(const uh::Sandbox& box, const std::string& list)
     {
         Uninstall(box, list);
-        script = wt::ReadFile(box.Script());
+        script = wt::ReadWholeFile(box.Script());
     }
     // Waits for the script to end, watching for warning boxes meanwhile.
     bool WaitScriptGone(const uh::Sandbox& box, bool* sawBox)
@@ -253,7 +253,7 @@ TEST_F(SelfRemoval, ExecutableFolderAndScriptGo)
     uh::Sandbox box(AwkwardName(), "temp & more");
     wt::MakeInstallFolder(box.Folder());
     wt::MakeDirs(box.Path("sub"));
-    wt::WriteFile(box.Path("sub\\file.txt"), "x");
+    wt::WriteWholeFile(box.Path("sub\\file.txt"), "x");
     RunAndKeepScript(box, "sub\r\nsub\\file.txt\r\nMolvane.exe\r\nxqvext.dll\r\n");
     EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), script);
     bool sawBox = false;
@@ -284,13 +284,13 @@ TEST_F(SelfRemoval, UnlistedUserFileKeepsTheFolderSilently)
 {
     uh::Sandbox box("install");
     wt::MakeInstallFolder(box.Folder());
-    wt::WriteFile(box.Path("my notes.txt"), "mine");
+    wt::WriteWholeFile(box.Path("my notes.txt"), "mine");
     RunAndKeepScript(box, "Molvane.exe\r\nxqvext.dll\r\n");
     EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), script);
     bool sawBox = false;
     EXPECT_TRUE(WaitScriptGone(box, &sawBox));
     EXPECT_FALSE(wt::FileExists(box.Exe()));
-    EXPECT_EQ("mine", wt::ReadFile(box.Path("my notes.txt")));
+    EXPECT_EQ("mine", wt::ReadWholeFile(box.Path("my notes.txt")));
     EXPECT_FALSE(sawBox);
 }
 
