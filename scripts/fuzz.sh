@@ -9,7 +9,8 @@
 #                           or MOLVANE_FUZZ_LONG_SECONDS (default 3600)
 #   fuzz.sh [--long] NAME   only the named targets (e.g. command_line_fuzz)
 # Prints one line a target: executions, coverage (cov), features (ft),
-# corpus size, seconds and the outcome.
+# corpus size, seconds and the outcome. MOLVANE_FUZZ_WORK names the work
+# folder (default build/native/fuzz).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MOLVANE_BUILD_DIR:-$root/build}/native
@@ -31,7 +32,7 @@ for t in "${targets[@]}"; do
   fi
 done
 
-work=$build/fuzz
+work=${MOLVANE_FUZZ_WORK:-$build/fuzz}
 mkdir -p "$work"
 
 # Extra seeds made at run time: the native tests' crafted translation files
