@@ -9,8 +9,9 @@
 #                           or MOLVANE_FUZZ_LONG_SECONDS (default 3600)
 #   fuzz.sh [--long] NAME   only the named targets (e.g. command_line_fuzz)
 # Prints one line a target: executions, coverage (cov), features (ft),
-# corpus size, seconds and the outcome. MOLVANE_FUZZ_WORK names the work
-# folder (default build/native/fuzz).
+# corpus size, seconds and the outcome; the long run also writes them into
+# BENCHMARKS.md (not with MOLVANE_FUZZ_RECORD=0). MOLVANE_FUZZ_WORK names
+# the work folder (default build/native/fuzz).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MOLVANE_BUILD_DIR:-$root/build}/native
@@ -73,6 +74,17 @@ for p in "${pids[@]}"; do
 done
 
 failed=0
+table=$work/fuzz-table.md
+{
+  echo "## Fuzzing"
+  echo
+  echo "\`scripts/fuzz.sh --long\` ($(date -u +%Y-%m-%d); natively with ASan and UBSan, libFuzzer, all targets side"
+  echo "by side, each until 10 million executions or ${MOLVANE_FUZZ_LONG_SECONDS:-3600} s). cov and ft are libFuzzer's"
+  echo "coverage counters and features at the end of the run."
+  echo
+  echo "| target | executions | cov | ft | corpus | seconds | findings |"
+  echo "|---|---|---|---|---|---|---|"
+} >"$table"
 printf '%-22s %12s %7s %7s %7s %8s  %s\n' target executions cov ft corpus seconds outcome
 for t in "${targets[@]}"; do
   dir=$work/$t
@@ -90,7 +102,11 @@ for t in "${targets[@]}"; do
     failed=1
   fi
   printf '%-22s %12s %7s %7s %7s %8s  %s\n' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" "$corpus" "${seconds:-?}" "$outcome"
+  echo "| $t | ${runs:-?} | ${cov:-?} | ${ft:-?} | $corpus | ${seconds:-?} | ${outcome/no finding/none} |" >>"$table"
 done
+if [ $long -eq 1 ] && [ "${MOLVANE_FUZZ_RECORD:-1}" = 1 ]; then
+  "$root/scripts/benchmarks-section.sh" fuzzing "$table"
+fi
 if [ $failed -ne 0 ]; then
   for t in "${targets[@]}"; do
     if [ "$(cat "$work/$t/status" 2>/dev/null || echo 1)" != 0 ]; then
