@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,6 +91,39 @@ inline bool WaitUntil(DWORD timeoutMs, const std::function<bool()>& done)
         Sleep(20);
     }
     return true;
+}
+
+// The host's path of a path on drive C of the test's prefix.
+inline std::string UnixPath(const std::string& windowsPath)
+{
+    std::string rest = windowsPath.substr(3);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    return wt::Env("MOLVANE_PREFIX_UNIX") + "/drive_c/" + rest;
+}
+
+inline std::string ShellQuoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs a shell script on the host, beside Wine, as a user or another
+// program changes a folder there: real symbolic links, names Windows cannot
+// make. True once the script has run to its end.
+inline bool RunOnHost(const std::string& script)
+{
+    std::string prefix = wt::Env("MOLVANE_PREFIX_UNIX");
+    std::string file = prefix + "/host-step.sh", done = prefix + "/host-step.done";
+    DeleteFileA(wt::FromUnix(done).c_str());
+    if (prefix.empty() || !wt::WriteFile(wt::FromUnix(file), script + "\ntouch " + ShellQuoted(done) + "\n"))
+        return false;
+    std::string command = "/bin/sh \"" + file + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine's handle of a host process does not tell when it ends; the
+    // script's last line does.
+    return WaitUntil(20000, [&] { return wt::FileExists(wt::FromUnix(done)); });
 }
 
 // The files and folders below a folder, with their contents and read-only,
@@ -185,18 +219,21 @@ inline RegistryState Registry()
                          wt::Snapshot(HKEY_LOCAL_MACHINE, AppPathsKey())};
 }
 
-// The probe's "ListPass" records, one count a line.
-inline std::string ListPasses(const std::string& log)
+// The numbers of the probe's records of one event, one a line.
+inline std::string ProbeNumbers(const std::string& log, const std::string& event)
 {
-    std::string out;
+    std::string out, key = event + " ";
     size_t at = 0;
-    while ((at = log.find("ListPass ", at)) != std::string::npos) {
+    while ((at = log.find(key, at)) != std::string::npos) {
         size_t end = log.find("\r\n", at);
-        out += log.substr(at + 9, end - at - 9) + " ";
+        out += log.substr(at + key.size(), end - at - key.size()) + " ";
         at = end;
     }
     return out;
 }
+
+// The probe's "ListPass" records: entries deleted, a pass each.
+inline std::string ListPasses(const std::string& log) { return ProbeNumbers(log, "ListPass"); }
 
 // A folder of its own for the test: the installation folder, a temporary
 // folder that TMP and TEMP name, the desktop, and a recording stand-in that

@@ -3,6 +3,7 @@
 // stand-in here, so the removal script is written but never run.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "support/wine_test.h"
@@ -79,7 +80,8 @@ TEST_F(SeededInstall, MissingListIsNamedAndIntegrationStays)
     box.Run(child, IDYES);
     HWND error = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
     ASSERT_TRUE(error != nullptr);
-    EXPECT_EQ(wt::Gbk(u8"无法打开列表文件 Uninstall.lst"), wt::MessageBoxText(error));
+    // The list is named by its full path, which says which folder was meant.
+    EXPECT_EQ(wt::Gbk(u8"无法打开列表文件 ") + box.Path("Uninstall.lst"), wt::MessageBoxText(error));
     EXPECT_EQ(uh::Caption(), wt::Text(error));
     EXPECT_TRUE(GetDlgItem(error, IDOK) != nullptr);
     EXPECT_TRUE(GetDlgItem(error, IDNO) == nullptr);
@@ -150,6 +152,44 @@ TEST(UninstallList, PassesUntilOneDeletesNothing)
     // Handed over to the removal script.
     EXPECT_TRUE(wt::FileExists(box.Script()));
     EXPECT_NE("", box.AwaitRecordedCommand());
+}
+
+// Nested folders listed outermost first, among many names that do not
+// exist: one folder goes a pass, and each pass tries only what is still
+// there, not the names already found missing or deleted.
+TEST(UninstallList, EntriesFoundMissingOrDeletedAreNotTriedAgain)
+{
+    uh::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    std::string list, nested;
+    for (int level = 1; level <= 6; ++level) {
+        nested += (level > 1 ? "\\n" : "n") + std::to_string(level);
+        list += nested + "\r\n";
+    }
+    for (int i = 0; i < 20; ++i)
+        list += "missing" + std::to_string(i) + ".txt\r\n";
+    list += "twice.txt\r\n" + nested + "\\f.txt\r\nkeep\r\ntwice.txt\r\nafter.txt";
+    for (const std::string& name : {nested + "\\f.txt", std::string("keep\\user.txt"), std::string("twice.txt"),
+                                    std::string("after.txt")}) {
+        std::string path = box.Path(name);
+        wt::MakeDirs(path.substr(0, path.rfind('\\')));
+        wt::WriteFile(path, name);
+    }
+    box.WriteList(list);
+
+    wt::Child child;
+    box.Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(20000));
+
+    // Pass 1 takes the three files; then one folder level a pass, while
+    // "keep", which holds a file of the user's, waits to the end.
+    EXPECT_EQ("3 1 1 1 1 1 1 0 ", uh::ListPasses(box.ProbeLog()));
+    EXPECT_EQ("31 7 6 5 4 3 2 1 ", uh::ProbeNumbers(box.ProbeLog(), "ListTried"));
+    std::set<std::string> left;
+    for (auto& [name, content] : uh::Tree(box.Folder()))
+        left.insert(name);
+    EXPECT_EQ((std::set<std::string>{"Molvane.exe", "Uninstall.exe", "keep", "keep\\user.txt", "xqvext.dll"}), left);
 }
 
 TEST(UninstallList, EmptyListStillHandsOverToTheScript)
