@@ -25,13 +25,18 @@ foreach(src ${NATIVE_TESTS})
 endforeach()
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # The program's code is built once more with the fuzzer's coverage
+  # instrumentation, so that the targets are guided by what they reach in it.
+  add_library(molvane_portable_fuzz STATIC ${PORTABLE_SOURCES})
+  target_include_directories(molvane_portable_fuzz PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(molvane_portable_fuzz PRIVATE -fsanitize=fuzzer-no-link)
   file(GLOB FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
   foreach(src ${FUZZ_TARGETS})
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${name} PRIVATE molvane_portable)
+    target_link_libraries(${name} PRIVATE molvane_portable_fuzz)
   endforeach()
 endif()
 

@@ -57,14 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         LanguageFile unindexed;
         unindexed.ReadSection(again);
         const char* d = unindexed.Data();
+        // The walk finds a key at the latest on a line that starts with it,
+        // an equals sign and a quote; the walk itself runs for a few lines
+        // only, as each walks the section from its start.
+        std::vector<char> a(capacity + 1), b(capacity + 1);
         int lines = 0;
-        for (const char* p = d; p && *p && lines < 64; ++lines) {
+        for (const char* p = d; p && *p; ++lines) {
             if (strnlen(p, KeyLength + 2) >= KeyLength + 2) {
                 char key[KeyLength + 1];
                 memcpy(key, p, KeyLength);
                 key[KeyLength] = '\0';
-                std::vector<char> a(capacity + 1), b(capacity + 1);
-                if (unindexed.Lookup(key, a.data(), capacity) && !file.Lookup(key, b.data(), capacity))
+                bool walked = lines < 8 ? unindexed.Lookup(key, a.data(), capacity)
+                                        : p[KeyLength] == '=' && p[KeyLength + 1] == '"';
+                if (walked && !file.Lookup(key, b.data(), capacity))
                     __builtin_trap();
             }
             while (*p && *p != LineSeparator)
