@@ -58,6 +58,7 @@ static EntryOutcome DeleteListed(InstallationPlace& place, const char* entry)
     if (!ListEntryPath(path, sizeof path, place.folder, entry))
         return EntryDone;
     EntryCheck check = CheckEntry(place, entry, path);
+    TEST_FAULT_POINT();
     BOOL ok = FALSE;
     switch (check.verdict) {
     case EntryMissing:
