@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "integration/association_backup.h"
 #include "lang/messages.h"
 #include "registry/registry.h"
 #include "support/platform.h"
@@ -21,6 +22,25 @@ static bool Surround(char* dst, const char* before, const char* text, const char
 }
 
 static bool MainProgramPath(char* path) { return SiblingPath(path, "Molvane.exe"); }
+
+static const char RecoveryExtension[] = ".rev";
+static const char RecoveryType[] = "Molvane.REV";
+
+static bool RecoveryExtensionIsProducts()
+{
+    char type[80];
+    ReadRegString(HKEY_CLASSES_ROOT, RecoveryExtension, "", type, "", sizeof type);
+    return AsciiEqualNoCase(type, RecoveryType);
+}
+
+// ".rev" is recorded as an archive extension is, and taken only when its
+// previous owner could be recorded whole.
+static bool TakeRecoveryExtension()
+{
+    OwnedKey key;
+    return RecoveryExtensionIsProducts() || (ComposeOwnedKey(key, RecoveryExtension, true) &&
+                                             PreviousOwnerFits(key) && BackUpPreviousOwner(key));
+}
 
 void RegisterAppPath()
 {
@@ -49,7 +69,7 @@ void RegisterDocumentTypes()
         {"Molvane.ZIP", LoadMessage(5110)},
         {"Molvane.ZIP\\shell\\open\\command", openText},
         {"Molvane.ZIP\\DefaultIcon", archiveIconText},
-        {".rev", "Molvane.REV"},
+        {RecoveryExtension, TakeRecoveryExtension() ? RecoveryType : NULL},
         {"Molvane.REV", LoadMessage(5111)},
         {"Molvane.REV\\shell\\open\\command", openText},
         {"Molvane.REV\\DefaultIcon", volumeIconText},
@@ -66,4 +86,29 @@ void RegisterUninstallEntry()
     char path[PathCapacity], command[PathCapacity];
     if (ModulePath(path) && Surround(command, "\"", path, "\""))
         WriteRegString(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString", command);
+}
+
+void GiveBackRecoveryExtension()
+{
+    if (!RecoveryExtensionIsProducts())
+        return;
+    OwnedKey key;
+    if (ComposeOwnedKey(key, RecoveryExtension, true) && HasWholeBackup(key)) {
+        GiveBackWhole(key);
+        return;
+    }
+    // Taken by a version that kept no record, or it named the product
+    // before: only what the product wrote goes.
+    DeleteRegValue(HKEY_CLASSES_ROOT, RecoveryExtension, "");
+    DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, RecoveryExtension);
+}
+
+void RemoveUninstallEntry()
+{
+    // A sub-key another program put below the entry keeps the key, but the
+    // product no longer shows as installed.
+    DeleteRegValue(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayName");
+    DeleteRegValue(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString");
+    if (!RegKeyHasSubKeys(HKEY_LOCAL_MACHINE, UninstallKey))
+        DeleteRegKey(HKEY_LOCAL_MACHINE, UninstallKey);
 }

@@ -1,15 +1,9 @@
 #include "uninstall/uninstall.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
-#include "integration/associations.h"
-#include "integration/options.h"
-#include "integration/shell_extension.h"
-#include "integration/shortcuts.h"
 #include "lang/ext_resource.h"
 #include "lang/messages.h"
-#include "registry/registry.h"
 #include "support/message_template.h"
 #include "support/platform.h"
 #include "support/test_hooks.h"
@@ -19,23 +13,6 @@
 #include "uninstall/uninstall_list.h"
 
 static const char ListFileName[] = "Uninstall.lst";
-
-void RemoveIntegration()
-{
-    IntegrationOptions none;
-    ZeroMemory(&none, sizeof none);
-    ApplyFileAssociations(none);
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, NULL, NULL);
-    ApplyShellExtension(none);
-    ApplyShortcuts(none, NULL);
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane");
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane.ZIP");
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane.REV");
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, ".rev");
-    DeleteRegKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Molvane archiver");
-    DeleteRegKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Molvane.exe");
-    DeleteRegKeyTree(HKEY_CURRENT_USER, "");
-}
 
 static size_t ReadFromHandle(void* context, char* buffer, size_t capacity)
 {

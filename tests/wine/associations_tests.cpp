@@ -219,7 +219,7 @@ TEST_F(Associations, PreviousOwnersAreBackedUpAndGivenBack)
     } cases[] = {
         {"no previous owner", ".cab", {false}, true, 0, "", "", "", {false}},
         {"no previous owner of the native type", ".xqv", {false}, true, 0, "", "", "", {false}},
-        {"a key without values", ".arj", {true}, true, 1, "", "", "", {true, ""}},
+        {"a key without values", ".arj", {true}, true, 1, "", "", "", {true}},
         {"type and content type",
          ".lha",
          {true, "Other.Lha", "application/x-lha"},
@@ -236,7 +236,7 @@ TEST_F(Associations, PreviousOwnersAreBackedUpAndGivenBack)
          ".zip",
          {true, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip", ""},
          true, 1, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip",
-         {true, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip", nullptr}},
+         {true, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip", ""}},
         {"FileName and NullFile, ShellNew left in place",
          ".jar",
          {true, "Other.Jar", nullptr, "C:\\Templates\\empty.jar", ""},
@@ -322,15 +322,28 @@ TEST_F(Associations, VolumeKeysFollowTheFamily)
     }
     EXPECT_EQ(platform.takenVolumes, taken);
     GiveEverythingBack();
+    // Volume keys that did not exist go again.
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(wt::KeyExists(Classes, Volume(i))) << Volume(i);
+
+    // Volumes that named the product before have no previous owner of their
+    // own: they follow the native extension's, as they always did.
+    ClearAll();
+    Put(".xqv", {true, "Other.Xqv", "application/x-xqv"});
+    wt::SetString(Classes, ".x03", "", "molvane");
+    wt::SetString(Classes, ".x40", "", "MOLVANE");
+    ApplyFileAssociations(Record({FlagXqv}));
+    GiveEverythingBack();
     for (int i = 0; i < 100; ++i) {
         SCOPED_TRACE(Volume(i));
-        if (i < taken) {
+        if (i == 3 || i == 40) {
             EXPECT_EQ("Other.Xqv", wt::ReadString(Classes, Volume(i), ""));
             EXPECT_EQ("application/x-xqv", wt::ReadString(Classes, Volume(i), "Content Type"));
         } else {
             EXPECT_FALSE(wt::KeyExists(Classes, Volume(i)));
         }
     }
+
     // Without a previous owner every volume goes, all 100 walked.
     ClearAll();
     ApplyFileAssociations(Record({FlagXqv}));
@@ -348,20 +361,17 @@ TEST_F(Associations, AVolumeAnotherProgramHoldsIsLeftAlone)
     wt::SetString(Classes, ".x50", "", "Third.Volume");
     wt::SetString(Classes, ".x50", "Content Type", "application/x-third");
     ApplyFileAssociations(Record({FlagXqv}));
+    EXPECT_EQ(platform.takenVolumes == 100 ? "Molvane" : "Third.Volume", wt::ReadString(Classes, ".x50", ""));
     // Taken over by the product, then by a third program before giving back.
     wt::SetString(Classes, ".x12", "", "Third.Volume");
     wt::SetString(Classes, ".x12", "Content Type", "application/x-third");
     GiveEverythingBack();
     EXPECT_EQ("Third.Volume", wt::ReadString(Classes, ".x12", ""));
     EXPECT_EQ("application/x-third", wt::ReadString(Classes, ".x12", "Content Type"));
-    if (platform.takenVolumes == 30) {
-        EXPECT_EQ("Third.Volume", wt::ReadString(Classes, ".x50", ""));
-        EXPECT_EQ("application/x-third", wt::ReadString(Classes, ".x50", "Content Type"));
-    } else {
-        EXPECT_EQ("Other.Xqv", wt::ReadString(Classes, ".x50", ""));
-        EXPECT_EQ("<missing>", wt::ReadString(Classes, ".x50", "Content Type"));
-    }
-    EXPECT_EQ("Other.Xqv", wt::ReadString(Classes, ".x11", ""));
+    // Taken over only where the family takes 100, and then given back whole.
+    EXPECT_EQ("Third.Volume", wt::ReadString(Classes, ".x50", ""));
+    EXPECT_EQ("application/x-third", wt::ReadString(Classes, ".x50", "Content Type"));
+    EXPECT_FALSE(wt::KeyExists(Classes, ".x11"));
 }
 
 std::string ModuleFolder()

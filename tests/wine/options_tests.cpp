@@ -416,10 +416,28 @@ protected:
                 r.settings.Set(backup, "Content", Sz(p && p->content ? p->content : ""));
                 r.settings.Set(backup, "ShellNew",
                                Sz(p && p->shellNewFile ? p->shellNewFile : (p && p->nullFile ? "*" : "")));
+                // The whole previous state, below the same record.
+                r.settings.Set(backup, "Layout", Dword(2));
+                if (p && p->type)
+                    r.settings.Set(backup + "\\Previous", "", Sz(p->type));
+                if (p && p->content)
+                    r.settings.Set(backup + "\\Previous", "Content Type", Sz(p->content));
+                if (p && p->shellNewFile)
+                    r.settings.Set(backup + "\\Previous\\ShellNew", "FileName", Sz(p->shellNewFile));
+                if (p && p->nullFile)
+                    r.settings.Set(backup + "\\Previous\\ShellNew", "NullFile", Sz(""));
                 r.classes.Set(e, "", Sz(type == FlagZip ? "Molvane.ZIP" : "Molvane"));
                 r.classes.DeleteValue(e, "Content Type");
                 if (type == FlagXqv)
                     for (int i = 0; i < (ExpectNt() ? 30 : 100); ++i) {
+                        std::string record = std::string(Settings) + "\\Setup\\" + Volume(i);
+                        bool prior = Volume(i) == PriorVolume;
+                        r.settings.Set(record, "Exist", Dword(prior ? 1 : 0));
+                        r.settings.Set(record, "Layout", Dword(2));
+                        if (prior) {
+                            r.settings.Set(record + "\\Previous", "", Sz("OldVolume"));
+                            r.settings.Set(record + "\\Previous", "Content Type", Sz("application/x-old"));
+                        }
                         r.classes.Set(Volume(i), "", Sz("Molvane"));
                         r.classes.DeleteValue(Volume(i), "Content Type");
                     }
@@ -453,6 +471,12 @@ protected:
         };
         for (auto& d : documentTypes)
             r.classes.Set(d.key, "", Sz(d.value));
+        // ".rev" had no key: its record says so.
+        const std::string rev = std::string(Settings) + "\\Setup\\.rev";
+        r.settings.Set(rev, "Exist", Dword(0));
+        for (const char* text : {"Type", "Content", "ShellNew"})
+            r.settings.Set(rev, text, Sz(""));
+        r.settings.Set(rev, "Layout", Dword(2));
         std::string appPath = r.appPaths.base + "\\Molvane.exe";
         r.appPaths.Set(appPath, "", Sz(program));
         r.appPaths.Set(appPath, "Path", Sz("C:\\Program Files"));
@@ -489,26 +513,38 @@ protected:
                 std::string shellNew = e + "\\ShellNew";
                 std::string previousType = p && p->type ? p->type : "";
                 if (p) {
-                    r.classes.Set(e, "", Sz(previousType));
+                    // Back as it was: no default value where there was none,
+                    // the ShellNew key whole or not at all.
+                    if (p->type)
+                        r.classes.Set(e, "", Sz(previousType));
+                    else
+                        r.classes.DeleteValue(e, "");
                     if (p->content)
                         r.classes.Set(e, "Content Type", Sz(p->content));
                     else
                         r.classes.DeleteValue(e, "Content Type");
-                    r.classes.DeleteValue(shellNew, "FileName");
+                    for (const char* name : {"FileName", "NullFile", "Data"})
+                        r.classes.DeleteValue(shellNew, name);
                     if (p->shellNewFile)
                         r.classes.Set(shellNew, "FileName", Sz(p->shellNewFile));
-                    else if (p->nullFile)
+                    if (p->nullFile)
                         r.classes.Set(shellNew, "NullFile", Sz(""));
+                    if (!p->shellNewFile && !p->nullFile)
+                        r.classes.DeleteKey(shellNew);
                 } else {
                     r.classes.DeleteKey(shellNew);
                     r.classes.DeleteKey(e);
                 }
+                // The volumes taken go back to their own records: the one
+                // another program held comes back, the others go.
                 if (type == FlagXqv)
-                    for (int i = 0; i < 100; ++i) {
-                        if (p && p->type)
-                            r.classes.Set(Volume(i), "", Sz(previousType));
-                        else
+                    for (int i = 0; i < (ExpectNt() ? 30 : 100); ++i) {
+                        if (Volume(i) == PriorVolume) {
+                            r.classes.Set(Volume(i), "", Sz("OldVolume"));
+                            r.classes.Set(Volume(i), "Content Type", Sz("application/x-old"));
+                        } else {
                             r.classes.DeleteKey(Volume(i));
+                        }
                     }
             }
         }

@@ -209,6 +209,7 @@ protected:
             wt::DeleteTree(HKEY_CLASSES_ROOT, key);
         wt::DeleteTree(HKEY_LOCAL_MACHINE, AppPathKey);
         wt::DeleteTree(HKEY_LOCAL_MACHINE, UninstallKey);
+        wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
         HKEY key;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ApprovedKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
             RegDeleteValueA(key, ClassId);
@@ -239,7 +240,7 @@ TEST_F(Registration, DocumentTypesAndApplicationEntriesHoldTheFolderByteForByte)
         wt::MakeInstallFolder(folder, wt::Build::Probe);
         if (!language.languageModule.empty())
             ASSERT_TRUE(wt::CopyOne(language.languageModule, wt::Join(folder, "xqvlng.dll")));
-        // ".rev" is taken whoever held it.
+        // ".rev" is taken whoever held it, once its previous owner is recorded.
         ASSERT_TRUE(wt::SetString(HKEY_CLASSES_ROOT, ".rev", "", "Other.REV"));
         const wt::RegSnapshot classesBefore = wt::Snapshot(HKEY_CLASSES_ROOT, "");
         const wt::RegSnapshot machineBefore = wt::Snapshot(HKEY_LOCAL_MACHINE, WindowsKey);
@@ -275,7 +276,21 @@ TEST_F(Registration, DocumentTypesAndApplicationEntriesHoldTheFolderByteForByte)
         // Nothing else is written.
         const std::set<std::string> expected = Names(written);
         EXPECT_EQ(expected, changed);
-        EXPECT_EQ("", wt::Diff(userBefore, wt::Snapshot(HKEY_CURRENT_USER, "Software")));
+        wt::RegSnapshot userAfter = wt::Snapshot(HKEY_CURRENT_USER, "Software");
+        const wt::RegSnapshot record = {
+            {"software\\molvane", {}},
+            {"software\\molvane\\setup", {}},
+            {"software\\molvane\\setup\\.rev",
+             {{"Exist", {REG_DWORD, std::string("\1\0\0\0", 4)}},
+              {"Type", {REG_SZ, Sz("Other.REV")}},
+              {"Content", {REG_SZ, Sz("")}},
+              {"ShellNew", {REG_SZ, Sz("")}},
+              {"Layout", {REG_DWORD, std::string("\2\0\0\0", 4)}}}},
+            {"software\\molvane\\setup\\.rev\\previous", {{"", {REG_SZ, Sz("Other.REV")}}}},
+        };
+        wt::RegSnapshot expectedUser = userBefore;
+        expectedUser.insert(record.begin(), record.end());
+        EXPECT_EQ("", wt::Diff(expectedUser, userAfter));
         std::cout << language.what << ":\n"
                   << wt::Diff(classesBefore, classesAfter) << wt::Diff(machineBefore, machineAfter);
     }
