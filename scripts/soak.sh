@@ -9,9 +9,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MOLVANE_BUILD_DIR:-$root/build}/win
 points=${MOLVANE_SOAK_POINTS:-25}
 log=$build/soak.log
+figures=$build/soak-figures.txt
+rm -f "$figures"
 status=0
 start=$(date +%s)
-( cd "$build" && MOLVANE_SOAK_POINTS=$points ctest -R '^wine_interruption_soak_tests_' -j "${MOLVANE_SOAK_JOBS:-6}" \
+( cd "$build" && MOLVANE_SOAK_REPORT=$figures MOLVANE_SOAK_POINTS=$points ctest -R '^wine_interruption_soak_tests_' -j "${MOLVANE_SOAK_JOBS:-6}" \
     --output-on-failure ) >"$log" 2>&1 || status=$?
 seconds=$(( $(date +%s) - start ))
 table=$build/soak-table.md
@@ -29,7 +31,7 @@ table=$build/soak-table.md
   echo
   echo "| version | phase | steps of one run | kill points | killed | matched | outcome |"
   echo "|---|---|---|---|---|---|---|"
-  grep -E '^SOAK ' "$log" | sort -k2,2 -k3,3 | while read -r _ version phase steps _ tried _ _ killed _ matched _; do
+  grep -E '^SOAK ' "$figures" 2>/dev/null | sort -k2,2 -k3,3 | while read -r _ version phase steps _ tried _ _ killed _ matched _; do
     phase=${phase%:}
     outcome=$([ "$matched" = "$tried" ] && echo "all as one uninterrupted run" || echo "$((tried - matched)) differ")
     echo "| $version | $phase | $steps | $tried | $killed | $matched | $outcome |"

@@ -149,6 +149,13 @@ protected:
         snprintf(line, sizeof line, "SOAK %s %s: %lu steps, %zu kill points, %d killed, %d matched the model",
                  Version().c_str(), phase, total, tried, killed, matched);
         printf("%s\n", line);
+        // scripts/soak.sh gathers the figures of all versions there.
+        std::string report = wt::Env("MOLVANE_SOAK_REPORT");
+        if (!report.empty())
+            if (FILE* f = fopen(wt::FromUnix(report).c_str(), "ab")) {
+                fprintf(f, "%s\n", line);
+                fclose(f);
+            }
         RecordProperty(std::string(phase) + "_kill_points", (int)tried);
         RecordProperty(std::string(phase) + "_killed", killed);
         RecordProperty(std::string(phase) + "_matched", matched);
