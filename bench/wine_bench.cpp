@@ -84,7 +84,7 @@ Tree MakeTree(const std::string& root, int entries)
     for (auto& d : t.folders)
         CreateDirectoryA(wt::Join(root, d).c_str(), nullptr);
     for (auto& f : t.files)
-        wt::WriteFile(wt::Join(root, f), "x");
+        wt::WriteWholeFile(wt::Join(root, f), "x");
     return t;
 }
 
@@ -109,7 +109,7 @@ DWORD UninstallAnsweringYes(const std::string& exe, const std::string& folder)
 
 int CountPasses(const std::string& log)
 {
-    std::string text = wt::ReadFile(log);
+    std::string text = wt::ReadWholeFile(log);
     int n = 0;
     for (size_t at = 0; (at = text.find("ListPass", at)) != std::string::npos; ++at)
         ++n;
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
             std::string text;
             for (auto& e : list)
                 text += e + "\r\n";
-            wt::WriteFile(wt::Join(f, "Uninstall.lst"), text);
+            wt::WriteWholeFile(wt::Join(f, "Uninstall.lst"), text);
             StoreEveryOption();
             wt::Run(Quote(wt::Join(f, "Uninstall.exe")) + " /setup /s", f, 60000);
             std::string log = wt::Join(f, "..\\passes" + std::to_string(i) + ".log");
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
                 bat += "del \"" + wt::Join(f, e) + "\"\r\n";
             for (auto it = t.folders.rbegin(); it != t.folders.rend(); ++it)
                 bat += "rd \"" + wt::Join(f, *it) + "\"\r\n";
-            wt::WriteFile("C:\\bench\\c" + std::to_string(i) + ".bat", bat);
+            wt::WriteWholeFile("C:\\bench\\c" + std::to_string(i) + ".bat", bat);
         },
         [&](int i) { wt::Run("cmd /c C:\\bench\\c" + std::to_string(i) + ".bat", "", 600000); });
     row(("uninstall of a " + std::to_string(entries) + "-entry list in random order").c_str(), uninstall, script,
@@ -213,6 +213,6 @@ int main(int argc, char** argv)
     row("DeleteRegKeyTree, 1,000 sub-keys in three levels (1,111 keys)", tree, 0,
         "passes: " + std::to_string(treePasses) + (gone ? "" : "; KEY LEFT BEHIND"));
 
-    wt::WriteFile(outPath, table);
+    wt::WriteWholeFile(outPath, table);
     return gone ? 0 : 1;
 }

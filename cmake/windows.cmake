@@ -2,8 +2,9 @@
 # tests that run under Wine.
 enable_language(RC)
 
+# Windows code: every source under src/ but the entry and the portable core.
 file(GLOB_RECURSE PRODUCT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(REMOVE_ITEM PRODUCT_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+list(REMOVE_ITEM PRODUCT_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${PORTABLE_SOURCE_PATHS})
 
 set(PRODUCT_LIBS ole32 oleaut32 uuid shell32 shlwapi advapi32 user32 gdi32 comdlg32)
 # No -fdata-sections: mingw then places zero-filled data in .data sections
@@ -22,18 +23,26 @@ add_custom_command(OUTPUT ${ICON_DIR}/xqvicon.ico ${ICON_DIR}/delicon.ico
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/icons/make_icons.py)
 add_custom_target(icons DEPENDS ${ICON_DIR}/xqvicon.ico ${ICON_DIR}/delicon.ico)
 
-function(molvane_core name)
-  add_library(${name} STATIC ${PRODUCT_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_compile_options(${name} PRIVATE ${PRODUCT_COMPILE_OPTIONS})
-  target_compile_definitions(${name} PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500 ${ARGN})
-  target_link_libraries(${name} PUBLIC ${PRODUCT_LIBS})
+# Args: the core's name, the name of its portable core, then definitions.
+# The core is its Windows code (NAME_windows) and its portable core, linked
+# as one group: the portable code uses the error tally that the Windows code
+# defines with the other process-wide objects.
+function(molvane_core name portable)
+  molvane_portable_library(${portable} ${ARGN})
+  target_compile_options(${portable} PRIVATE ${PRODUCT_COMPILE_OPTIONS})
+  add_library(${name}_windows STATIC ${PRODUCT_SOURCES})
+  target_include_directories(${name}_windows PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name}_windows PRIVATE ${PRODUCT_COMPILE_OPTIONS})
+  target_compile_definitions(${name}_windows PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500 ${ARGN})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_GROUP:RESCAN,${name}_windows,${portable}>" ${PRODUCT_LIBS})
 endfunction()
 
 # The release core and the probe core, which records what tests observe
 # (help calls, pass counts, fault points); the release build holds none of it.
-molvane_core(molvane_core)
-molvane_core(molvane_probe_core MOLVANE_TEST_HOOKS=1)
+molvane_core(molvane_core molvane_portable)
+molvane_core(molvane_probe_core molvane_portable_probe MOLVANE_TEST_HOOKS=1)
+molvane_tally_library(molvane_tally)
 
 set(RC_INCLUDES "-I${CMAKE_SOURCE_DIR}/src/res" "-I${ICON_DIR}")
 function(molvane_exe name core outdir)

@@ -7,7 +7,9 @@
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
 #include "lang/messages.h"
+#include "res/resource_ids.h"
 #include "support/message_template.h"
+#include "support/product_names.h"
 #include "support/text.h"
 #include "uninstall/uninstall.h"
 
@@ -37,18 +39,18 @@ static void ShowManualDeletionMessage()
         exe[0] = '\0';
     // 5105 and 5106 are at most 255 bytes each, the path at most 1023.
     char text[256 + 1 + 256 + PathCapacity];
-    const char* done = LoadMessage(5105);
+    const char* done = LoadMessage(IDS_UNINSTALL_DONE);
     CopyText(text, sizeof text, done);
     AppendText(text, sizeof text, "\n");
     size_t used = TextLength(text);
-    FillTemplate(text + used, sizeof text - used, LoadMessage(5106), exe);
-    MessageBoxA(NULL, text, LoadMessage(5104), MB_SETFOREGROUND | MB_ICONINFORMATION);
+    FillTemplate(text + used, sizeof text - used, LoadMessage(IDS_DELETE_BY_HAND), exe);
+    MessageBoxA(NULL, text, LoadMessage(IDS_UNINSTALL_CAPTION), MB_SETFOREGROUND | MB_ICONINFORMATION);
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
     TheExtResource().Load(instance, nullptr);
-    TheLanguageResources().Load("uninstall.lng");
+    TheLanguageResources().Load(TranslationFile);
     OleInitialize(NULL);
     HMODULE richEdit = LoadRichEdit();
     DialogIcon = LoadIconA(ResourceInstance, "XQVICON");

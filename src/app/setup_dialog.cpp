@@ -7,6 +7,7 @@
 #include "integration/doc_types.h"
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
+#include "support/product_names.h"
 
 enum { ShortcutBoxCount = FlagCount - FlagDesktop };
 
@@ -62,7 +63,7 @@ static void InitSetupDialog(HWND window)
 
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CommonDialogHook(window, message, wParam, lParam, "SETUPDLG", 268, 0);
+    CommonDialogHook(window, message, wParam, lParam, "SETUPDLG", SetupHelpTopic, 0);
     switch (message) {
     case WM_INITDIALOG:
         InitSetupDialog(window);

@@ -7,6 +7,7 @@
 #include "support/platform.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
+#include "support/product_names.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ const char* const ExtensionLists[ArchiveTypeCount] = {
     ".xqv", ".zip", ".cab", ".arj", ".lzh.lha", ".ace", ".tar", ".gz.tgz", ".uue.xxe.uu", ".bz2.tbz2.bz.tbz",
     ".jar", ".iso"};
 
-const char ProductType[] = "Molvane";
-const char ProductZipType[] = "Molvane.ZIP";
+const char* const ProductType = ArchiveDocType;
+const char* const ProductZipType = ZipDocType;
 const char ContentTypeValue[] = "Content Type";
 
 enum { OwnerCapacity = 80, TypeCapacity = 512, VolumeCount = 100, NtVolumeCount = 30 };
@@ -109,7 +110,7 @@ void RegisterTemplate(const Extension& ext)
     // Windows 95, 98 and NT 4.0 take the bytes from the registry.
     if (version.dwMajorVersion > 4 || version.dwMinorVersion > 10) {
         char path[PathCapacity];
-        if (!SiblingPath(path, ext.zip ? "zipnew.dat" : "xqvnew.dat"))
+        if (!SiblingPath(path, ext.zip ? ZipTemplateFile : NativeTemplateFile))
             return;
         if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
             CreateTemplateFile(path, bytes, size);

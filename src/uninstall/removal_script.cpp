@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/text.h"
 #include "uninstall/removal_text.h"
 
@@ -32,7 +33,7 @@ void StartRemovalScript()
     if (n == 0 || n >= sizeof folder)
         return;
     n = GetTempPathA(sizeof script, script);
-    if (n == 0 || n >= sizeof script || !AppendText(script, sizeof script, "Uninstall_Xqv.Bat"))
+    if (n == 0 || n >= sizeof script || !AppendText(script, sizeof script, RemovalScriptFile))
         return;
 
     char interpreter[PathCapacity];

@@ -9,6 +9,7 @@
 #include "integration/shell_extension.h"
 #include "integration/shortcuts.h"
 #include "registry/registry.h"
+#include "support/product_names.h"
 
 void RemoveIntegration()
 {
@@ -18,12 +19,12 @@ void RemoveIntegration()
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, NULL, NULL);
     ApplyShellExtension(none);
     ApplyShortcuts(none, NULL);
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane");
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane.ZIP");
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane.REV");
+    DeleteRegKeyTree(HKEY_CLASSES_ROOT, ArchiveDocType);
+    DeleteRegKeyTree(HKEY_CLASSES_ROOT, ZipDocType);
+    DeleteRegKeyTree(HKEY_CLASSES_ROOT, RecoveryDocType);
     // Its record lives below the settings key, which goes last.
     GiveBackRecoveryExtension();
     RemoveUninstallEntry();
-    DeleteRegKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Molvane.exe");
+    DeleteRegKey(HKEY_LOCAL_MACHINE, AppPathKey);
     DeleteRegKeyTree(HKEY_CURRENT_USER, "");
 }

@@ -4,15 +4,16 @@
 
 #include "lang/ext_resource.h"
 #include "lang/messages.h"
+#include "res/resource_ids.h"
 #include "support/message_template.h"
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
 #include "uninstall/entry_guard.h"
 #include "uninstall/removal_script.h"
 #include "uninstall/uninstall_list.h"
 
-static const char ListFileName[] = "Uninstall.lst";
 
 static size_t ReadFromHandle(void* context, char* buffer, size_t capacity)
 {
@@ -160,16 +161,16 @@ void Uninstall()
     // Windows would drop a trailing blank of the name without it.
     bool entered = SetCurrentDirectoryA(place.folder) != FALSE;
 
-    if (MessageBoxA(NULL, LoadMessage(5107), LoadMessage(5104), MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) !=
+    if (MessageBoxA(NULL, LoadMessage(IDS_CONFIRM), LoadMessage(IDS_UNINSTALL_CAPTION), MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) !=
         IDYES)
         return;
 
     // The folder is checked after the confirmation, right before the first
     // change, so that one removed while the question was shown is caught.
     // Its list is named in full even where that is longer than a path may be.
-    char listPath[PathCapacity + sizeof ListFileName];
+    char listPath[PathCapacity + sizeof UninstallListFile];
     CopyText(listPath, sizeof listPath, place.folder);
-    AppendText(listPath, sizeof listPath, ListFileName);
+    AppendText(listPath, sizeof listPath, UninstallListFile);
     HANDLE list = INVALID_HANDLE_VALUE;
     DWORD folderAttributes = GetFileAttributesA(place.folder);
     if (entered && folderAttributes != INVALID_FILE_ATTRIBUTES && (folderAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
@@ -182,8 +183,8 @@ void Uninstall()
     }
     if (list == INVALID_HANDLE_VALUE) {
         char text[MessageCapacity + sizeof listPath];
-        FillTemplate(text, sizeof text, LoadMessage(5108), listPath);
-        MessageBoxA(NULL, text, LoadMessage(5104), MB_ICONERROR | MB_SETFOREGROUND);
+        FillTemplate(text, sizeof text, LoadMessage(IDS_NO_LIST), listPath);
+        MessageBoxA(NULL, text, LoadMessage(IDS_UNINSTALL_CAPTION), MB_ICONERROR | MB_SETFOREGROUND);
         return;
     }
 
@@ -191,8 +192,7 @@ void Uninstall()
     // The language module's file is in the list; it must not be in use.
     TheExtResource().Release();
 
-    static const char* const helpIndexFiles[] = {"molvane.gid", "molvane.fts"};
-    for (const char* name : helpIndexFiles)
+    for (const char* name : HelpIndexFiles)
         DeleteNamedFile(place, name, true);
 
     {
@@ -201,7 +201,7 @@ void Uninstall()
         }
     }
     CloseHandle(list);
-    DeleteNamedFile(place, ListFileName, false);
+    DeleteNamedFile(place, UninstallListFile, false);
 
     StartRemovalScript();
 }

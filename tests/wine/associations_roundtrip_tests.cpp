@@ -262,7 +262,7 @@ std::string CheckHeld(const Keys& before, const rt::Context& c)
             } else {
                 std::string file = wt::Join(ModuleFolder(), type == 1 ? "zipnew.dat" : "xqvnew.dat");
                 expected["FileName"] = rt::Sz(file);
-                if (wt::ReadFile(file) != (type == 0 ? rt::NativeTemplateBytes() : rt::ZipTemplateBytes()))
+                if (wt::ReadWholeFile(file) != (type == 0 ? rt::NativeTemplateBytes() : rt::ZipTemplateBytes()))
                     faults += file + " is not the template\n";
             }
             if (now[ext + "\\shellnew"] != expected)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_tables.h"
 #include "integration/associations.h"
 #include "registry/registry.h"
 #include "support/scratch_copy.h"
@@ -21,15 +22,9 @@ const int FlagCab = 2;
 const int FlagGzip = 7;
 
 // The extensions of each archive type, in flag order.
-const std::vector<std::vector<std::string>> TypeExtensions = {
-    {".xqv"}, {".zip"}, {".cab"}, {".arj"}, {".lzh", ".lha"}, {".ace"}, {".tar"}, {".gz", ".tgz"},
-    {".uue", ".xxe", ".uu"}, {".bz2", ".tbz2", ".bz", ".tbz"}, {".jar"}, {".iso"}};
-
-const unsigned char NativeTemplate[20] = {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73,
-                                          0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-const unsigned char ZipTemplate[22] = {0x50, 0x4B, 0x05, 0x06};
-const std::string NativeBytes((const char*)NativeTemplate, sizeof NativeTemplate);
-const std::string ZipBytes((const char*)ZipTemplate, sizeof ZipTemplate);
+const std::vector<std::vector<std::string>>& TypeExtensions = archive::TypeExtensions;
+const std::string& NativeBytes = archive::NativeTemplateBytes;
+const std::string& ZipBytes = archive::ZipTemplateBytes;
 
 struct Platform {
     const char* version;
@@ -42,7 +37,7 @@ const Platform Platforms[] = {
 const Platform& Current()
 {
     static const Platform unknown{"unknown", false, 30};
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
+    std::string v = wt::RunningWindows().name;
     for (const Platform& p : Platforms)
         if (v == p.version)
             return p;
@@ -374,13 +369,7 @@ TEST_F(Associations, AVolumeAnotherProgramHoldsIsLeftAlone)
     EXPECT_FALSE(wt::KeyExists(Classes, ".x11"));
 }
 
-std::string ModuleFolder()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\'));
-}
+std::string ModuleFolder() { return wt::TestBinaryFolder(); }
 
 TEST_F(Associations, TemplatesFollowTheWindowsVersion)
 {
@@ -407,7 +396,7 @@ TEST_F(Associations, TemplatesFollowTheWindowsVersion)
         } else {
             EXPECT_FALSE(wt::ReadValue(Classes, shellNew, "Data", &data));
             EXPECT_EQ(file, wt::ReadString(Classes, shellNew, "FileName"));
-            EXPECT_EQ(t.bytes, wt::ReadFile(file));
+            EXPECT_EQ(t.bytes, wt::ReadWholeFile(file));
             EXPECT_FALSE(wt::FileExists(file + ".tmp"));
         }
     }
@@ -437,9 +426,9 @@ TEST_F(Associations, AnExistingTemplateFileIsKeptWhateverItHolds)
     if (Current().dataBranch)
         GTEST_SKIP() << "this Windows takes the template from the registry";
     std::string file = wt::Join(ModuleFolder(), "zipnew.dat");
-    ASSERT_TRUE(wt::WriteFile(file, "not a zip"));
+    ASSERT_TRUE(wt::WriteWholeFile(file, "not a zip"));
     ApplyFileAssociations(Record({FlagZip, FlagShellExt}));
-    EXPECT_EQ("not a zip", wt::ReadFile(file));
+    EXPECT_EQ("not a zip", wt::ReadWholeFile(file));
     EXPECT_EQ(file, wt::ReadString(Classes, ".zip\\ShellNew", "FileName"));
     EXPECT_FALSE(wt::FileExists(file + ".tmp"));
 }
@@ -460,14 +449,14 @@ TEST_F(Associations, ATemplateFileIsCompleteOrAbsentWhereverTheRunDies)
         DeleteFileA(file.c_str());
         wt::ScratchRun run = wt::RunInScratchCopy({{"MOLVANE_FAULT_AFTER", std::to_string(point)}});
         if (wt::FileExists(file))
-            EXPECT_EQ(ZipBytes, wt::ReadFile(file));
+            EXPECT_EQ(ZipBytes, wt::ReadWholeFile(file));
         if (run.exitCode == 0)
             break;
         ASSERT_EQ(99u, run.exitCode) << run.output;
         ASSERT_LT(point, 60);
     }
     // The run that no fault stopped made it, over any leftover of a dead one.
-    EXPECT_EQ(ZipBytes, wt::ReadFile(file));
+    EXPECT_EQ(ZipBytes, wt::ReadWholeFile(file));
     EXPECT_FALSE(wt::FileExists(file + ".tmp"));
     EXPECT_GT(point, 2);
     wt::RemoveTree(wt::ScratchFolder());

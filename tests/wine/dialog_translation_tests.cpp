@@ -1,3 +1,4 @@
+// wine-versions: win10 win98
 // The setup program's own dialogs under a translation file: texts, the
 // rescaled setup dialog against the formulas, the mirrored layout, and the
 // help topic of each dialog; the messages of the uninstaller translated.
@@ -89,7 +90,7 @@ protected:
     }
     void WriteTranslation(const std::string& entries)
     {
-        ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "uninstall.lng"), TranslationFile(entries)));
+        ASSERT_TRUE(wt::WriteWholeFile(wt::Join(folder, "uninstall.lng"), TranslationFile(entries)));
     }
     // shot: screenshot name of the setup dialog ("" none).
     SetupRun Run(const std::string& shot)
@@ -278,7 +279,7 @@ protected:
         auto message = [](const char* own, const char* translation) {
             return Entry(TranslationKind::Message, nullptr, wt::Gbk(own), translation);
         };
-        ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "uninstall.lng"),
+        ASSERT_TRUE(wt::WriteWholeFile(wt::Join(folder, "uninstall.lng"),
                                   TranslationFile(message(u8"卸载 Molvane", "Remove Molvane") +
                                                message(u8"继续卸载 Molvane 吗？", "Really remove Molvane?") +
                                                message(u8"你应该手动删除 %s", "Please delete %s yourself"))));

@@ -77,12 +77,7 @@ TEST(Child, RunSteps)
     FreeLibrary(module);
 }
 
-std::string SelfPath()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(NULL, path, sizeof path);
-    return path;
-}
+std::string SelfPath() { return wt::TestBinaryPath(); }
 
 // Full path of the test binary copied into folder.
 std::string ChildIn(const std::string& folder) { return wt::Join(folder, "registration_tests.exe"); }
@@ -92,10 +87,8 @@ std::string ChildIn(const std::string& folder) { return wt::Join(folder, "regist
 void RunSteps(const std::string& folder, const std::string& steps, const std::string& currentDir)
 {
     ASSERT_TRUE(wt::CopyOne(SelfPath(), ChildIn(folder)));
-    SetEnvironmentVariableA(StepsVariable, steps.c_str());
-    DWORD code = wt::Run("\"" + ChildIn(folder) + "\" --gtest_filter=Child.RunSteps", currentDir);
-    SetEnvironmentVariableA(StepsVariable, NULL);
-    ASSERT_EQ(0u, code) << steps;
+    wt::ChildRun run = wt::RunTestBinary(ChildIn(folder), "Child.RunSteps", currentDir, {{StepsVariable, steps}}, 30000);
+    ASSERT_EQ(0u, run.exitCode) << steps << "\n" << run.output;
 }
 
 std::string Sz(const std::string& text) { return text + std::string(1, '\0'); }
@@ -133,16 +126,9 @@ void ExpectValues(const std::vector<Value>& values)
 std::set<std::string> Changed(HKEY root, const wt::RegSnapshot& before, const wt::RegSnapshot& after)
 {
     std::set<std::string> out;
-    auto collect = [&](const wt::RegSnapshot& a, const wt::RegSnapshot& b) {
-        for (auto& [key, values] : a) {
-            auto other = b.find(key);
-            for (auto& [name, value] : values)
-                if (other == b.end() || !other->second.count(name) || !(other->second.at(name) == value))
-                    out.insert(RootName(root) + "\\" + key + " [" + name + "]");
-        }
-    };
-    collect(before, after);
-    collect(after, before);
+    for (const wt::RegChange& c : wt::Changes(before, after))
+        if (c.kind != wt::RegChange::AddedKey && c.kind != wt::RegChange::RemovedKey)
+            out.insert(RootName(root) + "\\" + c.key + " [" + c.name + "]");
     return out;
 }
 
@@ -314,7 +300,7 @@ TEST_F(Registration, TheShellOpensAnArchiveWithTheStandIn)
     const std::string archives = wt::Acp(u8"C:\\档案 文件夹\\two  blanks");
     const std::string archive = wt::Join(archives, "my archive.xqv");
     wt::MakeDirs(archives);
-    ASSERT_TRUE(wt::WriteFile(archive, "XQV"));
+    ASSERT_TRUE(wt::WriteWholeFile(archive, "XQV"));
     const std::string log = wt::Join(folder, "Molvane.log");
     DeleteFileA(log.c_str());
     HINSTANCE started = ShellExecuteA(NULL, "open", archive.c_str(), NULL, NULL, SW_SHOWNORMAL);
@@ -322,7 +308,7 @@ TEST_F(Registration, TheShellOpensAnArchiveWithTheStandIn)
     std::string line;
     for (int i = 0; i < 150 && line.empty(); ++i) {
         Sleep(100);
-        line = wt::ReadFile(log);
+        line = wt::ReadWholeFile(log);
     }
     ASSERT_FALSE(line.empty()) << "the stand-in did not start";
     ASSERT_GE(line.size(), 2u);

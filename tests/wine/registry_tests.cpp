@@ -15,11 +15,7 @@ namespace {
 
 const char Settings[] = "Software\\Molvane";
 
-bool IsNt()
-{
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
-    return !(v == "win95" || v == "win98" || v == "winme");
-}
+
 
 std::string Below(const std::string& sub) { return std::string(Settings) + "\\" + sub; }
 
@@ -310,7 +306,7 @@ TEST_F(Registry, SingleKeyDeletionFollowsTheFamily)
     EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, Below("Leaf")));
     EXPECT_NE(ERROR_SUCCESS, DeleteRegKey(HKEY_CURRENT_USER, "No Such Key"));
     LONG status = DeleteRegKey(HKEY_CURRENT_USER, "Parent");
-    if (IsNt()) {
+    if (wt::NtFamily()) {
         EXPECT_NE(ERROR_SUCCESS, status);
         EXPECT_TRUE(wt::KeyExists(HKEY_CURRENT_USER, Below("Parent\\Child")));
     } else {
@@ -416,11 +412,11 @@ TEST_F(Registry, TreeDeletionRunsPassesUntilOneDeletesNothing)
         if (!row.stubborn.empty())
             SetDenial(HKEY_CURRENT_USER, Below(row.stubborn), 0);
         std::set<std::string> expected;
-        for (auto& key : IsNt() ? row.ntLeft : row.left95)
+        for (auto& key : wt::NtFamily() ? row.ntLeft : row.left95)
             expected.insert(Lower(Below(key)));
         EXPECT_EQ(expected, KeysBelow(HKEY_CURRENT_USER, Below(start))) << row.what;
         EXPECT_TRUE(wt::KeyExists(HKEY_CURRENT_USER, Below("Sibling"))) << row.what;
-        unsigned wanted = IsNt() ? row.ntPasses : row.passes95;
+        unsigned wanted = wt::NtFamily() ? row.ntPasses : row.passes95;
         if (wanted == SomePasses)
             EXPECT_GE(passes, 1u) << row.what;
         else
@@ -449,7 +445,7 @@ TEST_F(Registry, KeyExistsNeedsTheRightToQuery)
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Missing"));
     EXPECT_TRUE(Listed(HKEY_CURRENT_USER, Settings, "Closed"));
     // The 95 family has no key security: Wine ignores the rights asked for there.
-    EXPECT_EQ(!IsNt(), RegKeyExists(HKEY_CURRENT_USER, "Closed"));
+    EXPECT_EQ(!wt::NtFamily(), RegKeyExists(HKEY_CURRENT_USER, "Closed"));
     SetDenial(HKEY_CURRENT_USER, Below("Closed"), 0);
 }
 
@@ -504,7 +500,7 @@ TEST_F(Registry, RawValuesAreReadAndWrittenWholeOrNotAtAll)
     };
     for (auto& row : table) {
         SCOPED_TRACE(row.what);
-        if (row.ntOnly && !IsNt())
+        if (row.ntOnly && !wt::NtFamily())
             continue;
         SetExact(Below("From"), row.what, row.type, row.bytes);
         RegValueData value;

@@ -31,13 +31,13 @@ void ExpectGoneOrLeadingTo(const std::string& link, const std::string& target)
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         EXPECT_EQ(uh::Tree(target), uh::Tree(link)) << link;
     else
-        EXPECT_EQ(wt::ReadFile(target), wt::ReadFile(link)) << link;
+        EXPECT_EQ(wt::ReadWholeFile(target), wt::ReadWholeFile(link)) << link;
 }
 
 void Put(const std::string& path, const std::string& content)
 {
     wt::MakeDirs(path.substr(0, path.rfind('\\')));
-    wt::WriteFile(path, content);
+    wt::WriteWholeFile(path, content);
 }
 
 const char* NameInShort(const char* path) { return strrchr(path, '\\') + 1; }
@@ -61,8 +61,8 @@ protected:
         ASSERT_TRUE(uh::RunOnHost(script));
         targetsBefore = uh::Tree(targets);
         hostBefore = uh::Tree(wt::FromUnix(host));
-        ASSERT_EQ("host", wt::ReadFile(wt::FromUnix(host + "/h.txt")));
-        ASSERT_EQ("v1", wt::ReadFile(box.Path("data\\v1.txt")));
+        ASSERT_EQ("host", wt::ReadWholeFile(wt::FromUnix(host + "/h.txt")));
+        ASSERT_EQ("v1", wt::ReadWholeFile(box.Path("data\\v1.txt")));
     }
     void TearDown() override
     {
@@ -110,8 +110,8 @@ TEST_F(LinksInside, NothingIsDeletedThroughThem)
     EXPECT_EQ(targetsBefore, uh::Tree(targets));
     EXPECT_TRUE(wt::FileExists(wt::Join(targets, "empty")));
     EXPECT_EQ(hostBefore, uh::Tree(wt::FromUnix(host)));
-    EXPECT_EQ("host", wt::ReadFile(wt::FromUnix(host + "/h.txt")));
-    EXPECT_EQ("gid", wt::ReadFile(wt::Join(targets, "gid.txt")));
+    EXPECT_EQ("host", wt::ReadWholeFile(wt::FromUnix(host + "/h.txt")));
+    EXPECT_EQ("gid", wt::ReadWholeFile(wt::Join(targets, "gid.txt")));
     // The links themselves are gone or still lead there.
     ExpectGoneOrLeadingTo(box.Path("data"), wt::Join(targets, "dir"));
     ExpectGoneOrLeadingTo(box.Path("hollow"), wt::Join(targets, "empty"));
@@ -163,8 +163,8 @@ TEST(EntriesInside, DoubleByteNamesAreDeleted)
     wt::MakeInstallFolder(box.Folder());
     std::string folder = wt::Gbk(u8"数据"), file = folder + "\\\x95\x5C.txt";
     wt::MakeDirs(box.Path(folder));
-    wt::WriteFile(box.Path(file), "data");
-    ASSERT_EQ("data", wt::ReadFile(box.Path(file)));
+    wt::WriteWholeFile(box.Path(file), "data");
+    ASSERT_EQ("data", wt::ReadWholeFile(box.Path(file)));
     box.WriteList(folder + "\r\n" + file + "\r\n");
     wt::Child child;
     box.Run(child, IDYES);
@@ -201,9 +201,9 @@ protected:
     static void Fill(const std::string& folder)
     {
         wt::MakeDirs(wt::Join(folder, "victim dir"));
-        wt::WriteFile(wt::Join(folder, "Uninstall.lst"), "victim.txt\r\nvictim dir\r\nMolvane.exe\r\n");
+        wt::WriteWholeFile(wt::Join(folder, "Uninstall.lst"), "victim.txt\r\nvictim dir\r\nMolvane.exe\r\n");
         for (const char* name : {"victim.txt", "molvane.gid", "molvane.fts", "Molvane.exe"})
-            wt::WriteFile(wt::Join(folder, name), "the user's");
+            wt::WriteWholeFile(wt::Join(folder, name), "the user's");
     }
     // Waits until the uninstall ends or shows its list error, which must
     // name list; true when the error was shown and answered.
@@ -240,11 +240,11 @@ TEST_F(StartedElsewhere, FolderNameEndingInABlank)
     ASSERT_TRUE(uh::RunOnHost("mkdir -p " + uh::ShellQuoted(uh::UnixPath(box->Folder()))));
     std::string twin = wt::Join(box->Root(), "Molvane");
     wt::MakeInstallFolder(box->Folder());
-    wt::WriteFile(box->Path("inside.txt"), "mine");
+    wt::WriteWholeFile(box->Path("inside.txt"), "mine");
     box->WriteList("inside.txt\r\n");
     Fill(twin);
     Files before = uh::Tree(elsewhere), twinBefore = uh::Tree(twin);
-    ASSERT_EQ("mine", wt::ReadFile(box->Path("inside.txt")));
+    ASSERT_EQ("mine", wt::ReadWholeFile(box->Path("inside.txt")));
 
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + box->Exe() + "\"", elsewhere));
@@ -256,7 +256,7 @@ TEST_F(StartedElsewhere, FolderNameEndingInABlank)
     EXPECT_EQ("", uh::DiffMaps(before, uh::Tree(elsewhere)));
     EXPECT_EQ("", uh::DiffMaps(twinBefore, uh::Tree(twin)));
     if (refused) {
-        EXPECT_EQ("mine", wt::ReadFile(box->Path("inside.txt")));
+        EXPECT_EQ("mine", wt::ReadWholeFile(box->Path("inside.txt")));
         ExpectIntegrationKept();
     } else {
         EXPECT_FALSE(wt::FileExists(box->Path("inside.txt")));

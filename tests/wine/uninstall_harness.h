@@ -18,11 +18,7 @@
 
 namespace uh {
 
-inline bool NtFamily()
-{
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
-    return !(v == "win95" || v == "win98" || v == "winme");
-}
+inline bool NtFamily() { return wt::NtFamily(); }
 
 // Sets an environment variable for the processes the test starts; the old
 // value comes back at the end of the scope.
@@ -111,7 +107,7 @@ inline bool RunOnHost(const std::string& script)
     std::string prefix = wt::Env("MOLVANE_PREFIX_UNIX");
     std::string file = prefix + "/host-step.sh", done = prefix + "/host-step.done";
     DeleteFileA(wt::FromUnix(done).c_str());
-    if (prefix.empty() || !wt::WriteFile(wt::FromUnix(file), script + "\ntouch " + ShellQuoted(done) + "\n"))
+    if (prefix.empty() || !wt::WriteWholeFile(wt::FromUnix(file), script + "\ntouch " + ShellQuoted(done) + "\n"))
         return false;
     std::string command = "/bin/sh \"" + file + "\"";
     STARTUPINFOA startup{};
@@ -145,7 +141,7 @@ inline void ListTree(const std::string& folder, const std::string& prefix, std::
             out[key] = "<dir " + attributes + ">";
             ListTree(path, key + "\\", out);
         } else {
-            out[key] = attributes + ":" + wt::ReadFile(path);
+            out[key] = attributes + ":" + wt::ReadWholeFile(path);
         }
     } while (FindNextFileA(h, &fd));
     FindClose(h);
@@ -280,16 +276,16 @@ public:
     std::string Exe() const { return wt::Join(folder_, "Uninstall.exe"); }
     std::string Script() const { return wt::Join(temp_, "Uninstall_Xqv.Bat"); }
     std::string Path(const std::string& name) const { return wt::Join(folder_, name); }
-    std::string RecordedCommand() const { return wt::ReadFile(wt::Join(recorder_, "Molvane.log")); }
+    std::string RecordedCommand() const { return wt::ReadWholeFile(wt::Join(recorder_, "Molvane.log")); }
     // The stand-in interpreter's command line, once it has run.
     std::string AwaitRecordedCommand() const
     {
         WaitUntil(10000, [&] { return !RecordedCommand().empty(); });
         return RecordedCommand();
     }
-    std::string ProbeLog() const { return wt::ReadFile(wt::Join(root_, "probe.log")); }
+    std::string ProbeLog() const { return wt::ReadWholeFile(wt::Join(root_, "probe.log")); }
 
-    void WriteList(const std::string& bytes) const { wt::WriteFile(Path("Uninstall.lst"), bytes); }
+    void WriteList(const std::string& bytes) const { wt::WriteWholeFile(Path("Uninstall.lst"), bytes); }
 
     // Starts the installed executable in uninstall mode and gives it the answer.
     void Run(wt::Child& child, int answer) const

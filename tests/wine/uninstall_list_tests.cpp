@@ -25,10 +25,10 @@ void SeedIntegration(const uh::Sandbox& box)
     wt::SetString(HKEY_LOCAL_MACHINE, std::string(uh::AppPathsKey()) + "\\Molvane.exe", "", box.Path("Molvane.exe"));
     std::string desktop = uh::ShellFolder(CSIDL_DESKTOPDIRECTORY);
     ASSERT_FALSE(desktop.empty());
-    wt::WriteFile(wt::Join(desktop, "Molvane.lnk"), "link");
+    wt::WriteWholeFile(wt::Join(desktop, "Molvane.lnk"), "link");
     std::string group = wt::Join(uh::ShellFolder(CSIDL_PROGRAMS), "Molvane");
     wt::MakeDirs(group);
-    wt::WriteFile(wt::Join(group, "Molvane.lnk"), "link");
+    wt::WriteWholeFile(wt::Join(group, "Molvane.lnk"), "link");
 }
 
 // An installation with its integration in place, and the state to compare with.
@@ -38,7 +38,7 @@ protected:
     {
         box.RecordInterpreter();
         wt::MakeInstallFolder(box.Folder());
-        wt::WriteFile(box.Path("molvane.gid"), "index");
+        wt::WriteWholeFile(box.Path("molvane.gid"), "index");
         SeedIntegration(box);
     }
     void TakeState()
@@ -119,7 +119,7 @@ TEST(UninstallList, PassesUntilOneDeletesNothing)
     for (const char* f : files) {
         std::string path = box.Path(f);
         wt::MakeDirs(path.substr(0, path.rfind('\\')));
-        wt::WriteFile(path, f);
+        wt::WriteWholeFile(path, f);
     }
     SetFileAttributesA(box.Path("readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     SetFileAttributesA(box.Path("molvane.gid").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -174,7 +174,7 @@ TEST(UninstallList, EntriesFoundMissingOrDeletedAreNotTriedAgain)
                                     std::string("after.txt")}) {
         std::string path = box.Path(name);
         wt::MakeDirs(path.substr(0, path.rfind('\\')));
-        wt::WriteFile(path, name);
+        wt::WriteWholeFile(path, name);
     }
     box.WriteList(list);
 
@@ -215,15 +215,15 @@ TEST(UninstallList, HostileEntriesDeleteNothingOutside)
     std::string victims[] = {wt::Join(box.Root(), "victim.txt"), wt::Join(box.Root(), "deep\\victim.txt"),
                              "C:\\victim.txt", wt::Join(box.Root(), "victim dir")};
     for (const std::string& v : victims)
-        wt::WriteFile(v, "precious");
+        wt::WriteWholeFile(v, "precious");
     CreateDirectoryA(victims[3].c_str(), nullptr);
     wt::MakeDirs(wt::Join(box.Root(), "empty dir"));
-    wt::WriteFile(box.Path("inside.txt"), "mine");
+    wt::WriteWholeFile(box.Path("inside.txt"), "mine");
     // A joined path longer than the buffer, whose first 1023 bytes would
     // name a file that exists.
     std::string longName = box.Folder() + "\\";
     std::string filler(1023 - longName.size(), 'f');
-    wt::WriteFile(box.Path(filler.substr(0, 200)), "truncated twin");
+    wt::WriteWholeFile(box.Path(filler.substr(0, 200)), "truncated twin");
     std::string tooLong = filler + "tail.txt";
     std::string list = victims[0] + "\r\n" + victims[2] + "\r\n..\\..\\victim.txt\r\n..\\..\\..\\victim.txt\r\n"
                        "C:victim.txt\r\n\\victim.txt\r\n/victim.txt\r\n..\\..\\..\\victim dir\r\n"
@@ -238,7 +238,7 @@ TEST(UninstallList, HostileEntriesDeleteNothingOutside)
     for (const std::string& v : victims)
         EXPECT_TRUE(wt::FileExists(v)) << v;
     EXPECT_TRUE(wt::FileExists(wt::Join(box.Root(), "empty dir")));
-    EXPECT_EQ("precious", wt::ReadFile(victims[0]));
+    EXPECT_EQ("precious", wt::ReadWholeFile(victims[0]));
     EXPECT_TRUE(wt::FileExists(box.Path(filler.substr(0, 200))));
     EXPECT_FALSE(wt::FileExists(box.Path("inside.txt")));
     EXPECT_EQ("1 0 ", uh::ListPasses(box.ProbeLog()));

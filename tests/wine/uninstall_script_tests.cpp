@@ -57,7 +57,7 @@ TEST(RemovalScript, BytesAndInterpreterCommandOfTheFamily)
     wt::MakeInstallFolder(box.Folder());
     Uninstall(box, "Molvane.exe\r\n");
     EXPECT_EQ(ExpectedCommand(box), box.AwaitRecordedCommand());
-    EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), wt::ReadFile(box.Script()));
+    EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), wt::ReadWholeFile(box.Script()));
     EXPECT_TRUE(wt::FileExists(box.Exe()));
     EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
 }
@@ -68,14 +68,14 @@ TEST(RemovalScript, ExecutableInTheDriveRoot)
     box.RecordInterpreter();
     const std::string exe = "C:\\Uninstall.exe";
     ASSERT_TRUE(wt::CopyOne(wt::Join(wt::ProbeDir(), "Uninstall.exe"), exe));
-    wt::WriteFile("C:\\Uninstall.lst", "uninstall root file.txt\r\n");
-    wt::WriteFile("C:\\uninstall root file.txt", "x");
+    wt::WriteWholeFile("C:\\Uninstall.lst", "uninstall root file.txt\r\n");
+    wt::WriteWholeFile("C:\\uninstall root file.txt", "x");
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + exe + "\"", box.Root()));
     uh::Answer(child, IDYES);
     EXPECT_EQ(0u, child.Wait(20000));
     EXPECT_NE("", box.AwaitRecordedCommand());
-    EXPECT_EQ(ExpectedScript(exe, "C:\\", box.Script()), wt::ReadFile(box.Script()));
+    EXPECT_EQ(ExpectedScript(exe, "C:\\", box.Script()), wt::ReadWholeFile(box.Script()));
     EXPECT_FALSE(wt::FileExists("C:\\uninstall root file.txt"));
     EXPECT_FALSE(wt::FileExists("C:\\Uninstall.lst"));
     DeleteFileA(exe.c_str());
@@ -121,7 +121,7 @@ protected:
     void RunAndKeepScript(const uh::Sandbox& box, const std::string& list)
     {
         Uninstall(box, list);
-        script = wt::ReadFile(box.Script());
+        script = wt::ReadWholeFile(box.Script());
     }
     // Waits for the script to end, watching for warning boxes meanwhile.
     bool WaitScriptGone(const uh::Sandbox& box, bool* sawBox)
@@ -140,7 +140,7 @@ TEST_F(SelfRemoval, ExecutableFolderAndScriptGo)
     uh::Sandbox box(AwkwardName(), "temp & more");
     wt::MakeInstallFolder(box.Folder());
     wt::MakeDirs(box.Path("sub"));
-    wt::WriteFile(box.Path("sub\\file.txt"), "x");
+    wt::WriteWholeFile(box.Path("sub\\file.txt"), "x");
     RunAndKeepScript(box, "sub\r\nsub\\file.txt\r\nMolvane.exe\r\nxqvext.dll\r\n");
     EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), script);
     bool sawBox = false;
@@ -154,13 +154,13 @@ TEST_F(SelfRemoval, UnlistedUserFileKeepsTheFolderSilently)
 {
     uh::Sandbox box("install");
     wt::MakeInstallFolder(box.Folder());
-    wt::WriteFile(box.Path("my notes.txt"), "mine");
+    wt::WriteWholeFile(box.Path("my notes.txt"), "mine");
     RunAndKeepScript(box, "Molvane.exe\r\nxqvext.dll\r\n");
     EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), script);
     bool sawBox = false;
     EXPECT_TRUE(WaitScriptGone(box, &sawBox));
     EXPECT_FALSE(wt::FileExists(box.Exe()));
-    EXPECT_EQ("mine", wt::ReadFile(box.Path("my notes.txt")));
+    EXPECT_EQ("mine", wt::ReadWholeFile(box.Path("my notes.txt")));
     EXPECT_FALSE(sawBox);
 }
 
