@@ -77,10 +77,10 @@ protected:
             box->RecordInterpreter();
         wt::MakeInstallFolder(box->Folder(), wt::Build::Probe);
         box->WriteList(ListText);
-        wt::WriteFile(box->Path("Molvane.hlp"), "help");
-        wt::WriteFile(box->Path("Xqv.txt"), "manual");
+        wt::WriteWholeFile(box->Path("Molvane.hlp"), "help");
+        wt::WriteWholeFile(box->Path("Xqv.txt"), "manual");
         wt::MakeDirs(box->Path("sub"));
-        wt::WriteFile(box->Path("sub\\notes.txt"), "notes");
+        wt::WriteWholeFile(box->Path("sub\\notes.txt"), "notes");
     }
 
     // Returns the exit code; kill 0 runs to the end.
@@ -116,7 +116,7 @@ protected:
     unsigned long Traced(const std::function<DWORD()>& run)
     {
         std::string log = wt::Join(box->Root(), "probe.log");
-        wt::WriteFile(log, "");
+        wt::WriteWholeFile(log, "");
         uh::ScopedEnv trace("MOLVANE_FAULT_TRACE", "1");
         EXPECT_EQ(0u, run());
         return (unsigned long)wt::LogDetails(log, "FaultPoint").size();
