@@ -2,7 +2,10 @@
 # throwaway prefix by scripts/wine-run.sh (the cross-compiling emulator).
 # A suite may name the Windows versions it runs under with a line
 #   // wine-versions: win10 win98
-# and is then registered once per version.
+# and is then registered once per version. A line
+#   // wine-locales: en_US.UTF-8 ru_RU.UTF-8
+# registers it once per host locale as well (MOLVANE_LC_ALL, which sets the
+# prefix's ANSI and OEM code pages), with the locale's name in the test's.
 enable_testing()
 # GoogleTest is built from its sources for Windows: Debian's googletest
 # package installs them in /usr/src/googletest.
@@ -44,6 +47,16 @@ foreach(rc ${TEST_MODULES})
   list(APPEND TEST_MODULE_TARGETS fixture_${name})
 endforeach()
 set(SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
+# The words of a suite's "// TAG:" line into VAR; "default" when it has none.
+function(suite_variants src tag var)
+  file(STRINGS ${src} line REGEX "^// ${tag}:")
+  set(words default)
+  if(line)
+    string(REGEX REPLACE "^// ${tag}:[ ]*" "" line "${line}")
+    separate_arguments(words UNIX_COMMAND "${line}")
+  endif()
+  set(${var} ${words} PARENT_SCOPE)
+endfunction()
 file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*_tests.cpp)
 # What a suite links beyond the support library and GoogleTest.
 set(WINE_TEST_LIBS_lngkit_tests lngkit_core)
@@ -71,7 +84,9 @@ set(WINE_TEST_RUNS_silent_setup_tests "")
 set(WINE_TEST_RUNS_soak_tests "")
 set(WINE_TEST_RUNS_uninstall_list_tests fixtures)
 set(WINE_TEST_RUNS_uninstall_roundtrip_tests "")
-set(WINE_TEST_RUNS_uninstall_script_tests "")
+set(WINE_TEST_RUNS_self_removal_tests "")
+set(WINE_TEST_RUNS_uninstall_left_over_tests "")
+set(WINE_TEST_RUNS_uninstall_script_tests HandleReport)
 get_property(test_tools GLOBAL PROPERTY MOLVANE_TEST_TOOLS)
 foreach(src ${WINE_TESTS})
   get_filename_component(name ${src} NAME_WE)
@@ -90,16 +105,17 @@ foreach(src ${WINE_TESTS})
   if(runs)
     add_dependencies(${name} ${runs})
   endif()
-  file(STRINGS ${src} version_line REGEX "^// wine-versions:")
-  set(versions default)
-  if(version_line)
-    string(REGEX REPLACE "^// wine-versions:[ ]*" "" version_line "${version_line}")
-    separate_arguments(versions UNIX_COMMAND "${version_line}")
-  endif()
+  suite_variants(${src} wine-versions versions)
+  suite_variants(${src} wine-locales locales)
   foreach(v ${versions})
+  foreach(l ${locales})
     set(test_name wine_${name})
     if(NOT v STREQUAL "default")
-      set(test_name wine_${name}_${v})
+      set(test_name ${test_name}_${v})
+    endif()
+    if(NOT l STREQUAL "default")
+      string(REGEX REPLACE "\\..*$" "" locale_name "${l}")
+      set(test_name ${test_name}_${locale_name})
     endif()
     add_test(NAME ${test_name} COMMAND ${name} --gtest_output=xml:${TEST_OUT_DIR}/${test_name}.xml)
     set(env "MOLVANE_OUT_DIR=${OUT_DIR}" "MOLVANE_PROBE_DIR=${PROBE_DIR}"
@@ -110,7 +126,11 @@ foreach(src ${WINE_TESTS})
     if(NOT v STREQUAL "default")
       list(APPEND env "MOLVANE_WINE_VERSION=${v}")
     endif()
+    if(NOT l STREQUAL "default")
+      list(APPEND env "MOLVANE_LC_ALL=${l}")
+    endif()
     set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+  endforeach()
   endforeach()
 endforeach()
 

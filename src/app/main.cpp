@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/command_line.h"
+#include "app/manual_deletion.h"
 #include "app/setup_mode.h"
 #include "app/single_instance.h"
 #include "lang/ext_resource.h"
@@ -32,21 +33,6 @@ static HMODULE LoadRichEdit()
     return LoadLibraryA(path);
 }
 
-static void ShowManualDeletionMessage()
-{
-    char exe[PathCapacity];
-    if (!ModulePath(exe))
-        exe[0] = '\0';
-    // 5105 and 5106 are at most 255 bytes each, the path at most 1023.
-    char text[256 + 1 + 256 + PathCapacity];
-    const char* done = LoadMessage(IDS_UNINSTALL_DONE);
-    CopyText(text, sizeof text, done);
-    AppendText(text, sizeof text, "\n");
-    size_t used = TextLength(text);
-    FillTemplate(text + used, sizeof text - used, LoadMessage(IDS_DELETE_BY_HAND), exe);
-    MessageBoxA(NULL, text, LoadMessage(IDS_UNINSTALL_CAPTION), MB_SETFOREGROUND | MB_ICONINFORMATION);
-}
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
     TheExtResource().Load(instance, nullptr);
@@ -72,7 +58,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
         Sleep(2000);
         break;
     case RunMode::Warning:
-        ShowManualDeletionMessage();
+        ShowExecutableLeftMessage();
         break;
     case RunMode::Clean:
     case RunMode::Nothing:

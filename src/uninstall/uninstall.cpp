@@ -11,6 +11,7 @@
 #include "support/test_hooks.h"
 #include "support/text.h"
 #include "uninstall/entry_guard.h"
+#include "uninstall/left_over.h"
 #include "uninstall/removal_script.h"
 #include "uninstall/uninstall_list.h"
 
@@ -106,10 +107,8 @@ public:
         unsigned long deleted = 0, tried = 0;
         size_t index = startIndex_, end = endIndex_;
         bool waiting = false;
-        LONG high = 0;
-        SetFilePointer(list, (LONG)startOffset_, &high, FILE_BEGIN);
         ListReader reader;
-        StartListReaderAt(reader, ReadFromHandle, list, startOffset_);
+        ReadFromStart(list, reader);
         char entry[ListLineCapacity];
         while (index < end && NextListEntry(reader, entry)) {
             size_t at = index++;
@@ -137,8 +136,28 @@ public:
         return deleted;
     }
 
+    // After the last pass: every entry not done with, which that pass found
+    // still there and could not delete, goes to the report.
+    void EachWaiting(HANDLE list, InstallationPlace& place, LeftOverReport& report)
+    {
+        size_t index = startIndex_;
+        ListReader reader;
+        ReadFromStart(list, reader);
+        char entry[ListLineCapacity];
+        while (index < endIndex_ && NextListEntry(reader, entry))
+            if (!Done(index++))
+                report.Consider(place, entry);
+    }
+
 private:
     static const size_t NoEnd = ~(size_t)0;
+    // The list from the first entry still to try.
+    void ReadFromStart(HANDLE list, ListReader& reader) const
+    {
+        LONG high = 0;
+        SetFilePointer(list, (LONG)startOffset_, &high, FILE_BEGIN);
+        StartListReaderAt(reader, ReadFromHandle, list, startOffset_);
+    }
     bool Done(size_t index) const { return index < count_ && (bits_[index / 8] & (1u << (index % 8))); }
 
     unsigned char* bits_;
@@ -199,6 +218,9 @@ void Uninstall()
         ListProgress progress(list);
         while (progress.Pass(list, place) != 0) {
         }
+        LeftOverReport report(list, executable);
+        progress.EachWaiting(list, place, report);
+        report.Show();
     }
     CloseHandle(list);
     DeleteNamedFile(place, UninstallListFile, false);

@@ -175,9 +175,14 @@ bool NextListEntry(ListReader& reader, char* line)
                 break;
             if (c == '\0')
                 damaged = true;
-            else if (n + 1 < ListLineCapacity)
+            else if (n + 1 < ListLineCapacity) {
                 line[n++] = c;
-            else if (!IsBlank(c))
+                // An editor may have saved the list with a UTF-8 byte-order
+                // mark; it belongs to no name.
+                if (n == 3 && reader.lineStart == 0 && (unsigned char)line[0] == 0xEF &&
+                    (unsigned char)line[1] == 0xBB && (unsigned char)line[2] == 0xBF)
+                    n = 0;
+            } else if (!IsBlank(c))
                 damaged = true;
         }
         if (!any)

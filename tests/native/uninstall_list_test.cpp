@@ -221,6 +221,25 @@ TEST_F(UninstallList, LinesAreTrimmedAndBlankOnesSkipped)
     EXPECT_TRUE(Entries("\r\n\n \n", 512).empty());
 }
 
+TEST_F(UninstallList, ByteOrderMarkAtTheStartIsSkipped)
+{
+    const struct {
+        const char* list;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "first.txt\r\nsecond.txt", {"first.txt", "second.txt"}},
+        {"\xEF\xBB\xBF\r\nsecond.txt", {"second.txt"}},
+        {"\xEF\xBB\xBF", {}},
+        // Only at the very start: elsewhere the bytes are part of a name.
+        {"first.txt\n\xEF\xBB\xBF" "b", {"first.txt", "\xEF\xBB\xBF" "b"}},
+        {"\xEF\xBB" "x", {"\xEF\xBB" "x"}},
+        {" \xEF\xBB\xBF" "a", {" \xEF\xBB\xBF" "a"}},
+    };
+    for (auto& c : cases)
+        for (size_t chunk : {(size_t)1, (size_t)2, (size_t)512})
+            EXPECT_EQ(c.want, Entries(c.list, chunk)) << c.list << " " << chunk;
+}
+
 // Long entries shown by their length, so a failure stays readable.
 std::vector<std::string> Short(const std::vector<std::string>& entries)
 {

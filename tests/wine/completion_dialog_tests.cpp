@@ -7,64 +7,9 @@
 #include "support/product_names.h"
 #include "support/dialog_driver.h"
 #include "support/wine_test.h"
+#include "support/winhelp_stand_in.h"
 
 namespace {
-
-// Stands in for the WinHelp viewer: WinHelpA hands its request to the
-// top-level window of class "MS_WINHELP" (a WM_COPYDATA holding a WINHELP
-// record: size, command, data, reserved, file name offset, data offset).
-class WinHelpStandIn {
-public:
-    struct Request {
-        unsigned command;
-        std::string file;
-    };
-    WinHelpStandIn()
-    {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "MS_WINHELP";
-        RegisterClassA(&wc);
-        window = CreateWindowA("MS_WINHELP", "WinHelp stand-in", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                               wc.hInstance, nullptr);
-        requests.clear();
-    }
-    ~WinHelpStandIn() { DestroyWindow(window); }
-    // Serves messages until a request came or the time is up.
-    std::vector<Request> Wait(DWORD ms)
-    {
-        DWORD start = GetTickCount();
-        while (requests.empty() && GetTickCount() - start < ms) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
-            Sleep(20);
-        }
-        return requests;
-    }
-    HWND window;
-
-private:
-    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
-    {
-        if (m == WM_COPYDATA) {
-            const COPYDATASTRUCT* cds = (const COPYDATASTRUCT*)lp;
-            const BYTE* p = (const BYTE*)cds->lpData;
-            if (cds->cbData >= 16) {
-                WORD command, fileAt;
-                memcpy(&command, p + 2, 2);
-                memcpy(&fileAt, p + 12, 2);
-                std::string file = fileAt && fileAt < cds->cbData ? std::string((const char*)p + fileAt) : "";
-                requests.push_back(Request{command, file});
-            }
-            return TRUE;
-        }
-        return DefWindowProcA(w, m, wp, lp);
-    }
-    static std::vector<Request> requests;
-};
-std::vector<WinHelpStandIn::Request> WinHelpStandIn::requests;
 
 // Stands in for the programs the shell opens text files and web addresses
 // with: the association of ".txt" and the "http" protocol point at a copy
@@ -221,12 +166,12 @@ TEST_F(CompletionDialog, MissingFilesAndF1ShowNothing)
 // for the finder of "molvane.hlp", named without a folder.
 TEST_F(CompletionDialog, HelpButtonOpensTheHelpTopics)
 {
-    WinHelpStandIn winHelp;
+    wt::WinHelpStandIn winHelp;
     ASSERT_TRUE(winHelp.window != nullptr);
     HWND done = Open("C:\\Molvane\\help");
     ASSERT_TRUE(done);
     wt::PressLater(done, IDC_READ_HELP);
-    std::vector<WinHelpStandIn::Request> requests = winHelp.Wait(10000);
+    std::vector<wt::WinHelpStandIn::Request> requests = winHelp.Wait(10000);
     ASSERT_EQ(1u, requests.size());
     EXPECT_EQ((unsigned)HELP_FINDER, requests[0].command);
     EXPECT_EQ("molvane.hlp", requests[0].file);

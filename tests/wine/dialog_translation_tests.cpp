@@ -12,6 +12,7 @@
 #include "support/dialog_driver.h"
 #include "support/translation_file.h"
 #include "support/wine_test.h"
+#include "support/winhelp_stand_in.h"
 #include "uninstall_harness.h"
 
 namespace {
@@ -237,22 +238,25 @@ TEST_F(DialogTranslation, TranslatedRescaledAndMirroredSetupDialog)
 
 TEST_F(DialogTranslation, F1AndTheHelpButtonOpenEachDialogsTopic)
 {
+    // Requests go to a stand-in viewer: a real one that cannot find the help
+    // file would hold its question box open while the next request waits on it.
+    wt::WinHelpStandIn viewer;
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + wt::Join(folder, "Uninstall.exe") + "\" /setup", folder));
     DWORD pid = child.pi.dwProcessId;
     HWND setup = wt::WaitForDialogWith(pid, IDC_SELECT_ALL);
     ASSERT_TRUE(setup != NULL);
     wt::TypeKey(setup, VK_F1);
-    wt::CloseOtherWindows(pid);
-    wt::Press(setup, IDC_HELP_BUTTON);
-    wt::CloseOtherWindows(pid);
+    viewer.Wait(10000, 1);
+    wt::PressLater(setup, IDC_HELP_BUTTON);
+    viewer.Wait(10000, 2);
     EXPECT_EQ((std::vector<std::string>{"268", "268"}), wt::LogDetails(log, "WinHelp"));
 
     wt::PressLater(setup, IDC_CONTEXT_ITEMS);
     HWND items = wt::WaitForDialogWith(pid, IDC_MENU_ITEM_FIRST);
     ASSERT_TRUE(items != NULL);
     wt::TypeKey(items, VK_F1);
-    wt::CloseOtherWindows(pid);
+    viewer.Wait(10000, 3);
     EXPECT_EQ((std::vector<std::string>{"268", "268", "310"}), wt::LogDetails(log, "WinHelp"));
     PostMessageA(items, WM_COMMAND, IDCANCEL, 0);
     wt::WaitGone(items);
@@ -261,6 +265,7 @@ TEST_F(DialogTranslation, F1AndTheHelpButtonOpenEachDialogsTopic)
     HWND done = wt::WaitForDialogWith(pid, IDC_HOMEPAGE, 30000, IDC_SELECT_ALL);
     ASSERT_TRUE(done != NULL);
     wt::TypeKey(done, VK_F1);
+    viewer.Wait(1000, 4);
     EXPECT_EQ((std::vector<std::string>{"268", "268", "310"}), wt::LogDetails(log, "WinHelp"));
     PostMessageA(done, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(0u, child.Wait(20000));

@@ -136,6 +136,13 @@ TEST(UninstallList, PassesUntilOneDeletesNothing)
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + box.Exe() + "\"", box.Root()));
     uh::Answer(child, IDYES, "Module 5107", "Module 5104");
+    // The locked file is named; the language module is gone by then.
+    HWND message = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
+    ASSERT_TRUE(message != nullptr);
+    EXPECT_EQ(uh::Caption(), wt::Text(message));
+    EXPECT_EQ(wt::Gbk(u8"卸载已经完成") + "\n" + wt::Gbk(u8"你应该手动删除 ") + box.Path("locked.txt"),
+              wt::MessageBoxText(message));
+    PostMessageA(message, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(0u, child.Wait(20000));
 
     // Pass 1 takes the ten files and the hidden folder listed after its file;
