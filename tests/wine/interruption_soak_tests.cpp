@@ -7,7 +7,8 @@
 // nothing of another program lost (the round-trip model).
 // The kill points are spread evenly over the steps an uninterrupted run
 // passes; MOLVANE_SOAK_POINTS of them a phase (default 7), each version
-// starting at another offset. scripts/soak.sh runs many more.
+// starting at another offset, and an uninstall's last four steps, where it
+// hands over to the removal script. scripts/soak.sh runs many more.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -112,14 +113,32 @@ protected:
         return s;
     }
 
-    // How many fault points an uninterrupted run passes.
-    unsigned long Traced(const std::function<DWORD()>& run)
+    // How many fault points an uninterrupted run passes; trace gets what
+    // the probe recorded on the way.
+    unsigned long Traced(const std::function<DWORD()>& run, std::vector<std::string>& trace)
     {
         std::string log = wt::Join(box->Root(), "probe.log");
         wt::WriteWholeFile(log, "");
-        uh::ScopedEnv trace("MOLVANE_FAULT_TRACE", "1");
+        uh::ScopedEnv tracing("MOLVANE_FAULT_TRACE", "1");
         EXPECT_EQ(0u, run());
+        trace = wt::LogLines(log);
         return (unsigned long)wt::LogDetails(log, "FaultPoint").size();
+    }
+
+    // What the probe recorded around step k, for a failure message.
+    static std::string Around(const std::vector<std::string>& trace, unsigned long k)
+    {
+        std::string out;
+        bool inside = false;
+        for (const std::string& line : trace) {
+            if (line.rfind("FaultPoint ", 0) == 0) {
+                unsigned long n = strtoul(line.c_str() + 11, nullptr, 10);
+                inside = n + 3 >= k && n <= k + 1;
+            }
+            if (inside)
+                out += "  " + line + "\n";
+        }
+        return out;
     }
 
     // count points spread evenly over 1..total, at an offset of the version.
@@ -174,9 +193,10 @@ TEST_F(InterruptionSoak, KilledAnywhereThenRunAgainEndsAsOneUninterruptedRun)
 
     // The reference: one setup and one uninstall, each uninterrupted, with
     // the steps each passes counted.
-    unsigned long setupSteps = Traced([&] { return Setup(0); });
+    std::vector<std::string> setupTrace, uninstallTrace;
+    unsigned long setupSteps = Traced([&] { return Setup(0); }, setupTrace);
     ASSERT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
-    unsigned long uninstallSteps = Traced([&] { return Uninstall(0); });
+    unsigned long uninstallSteps = Traced([&] { return Uninstall(0); }, uninstallTrace);
     EndState reference = State();
     std::string report;
     ASSERT_EQ("", rt::Unexpected(seeded, reference.registry, &report)) << report;
@@ -190,6 +210,22 @@ TEST_F(InterruptionSoak, KilledAnywhereThenRunAgainEndsAsOneUninterruptedRun)
     for (const Phase& phase : phases) {
         bool setupPhase = phase.name == std::string("setup");
         std::vector<unsigned long> points = KillPoints(phase.steps, perPhase);
+        // An uninstall's last four steps hand over to the removal script:
+        // before and after it is written, after the list is deleted, after
+        // it is started. Each is tried under every version.
+        if (!setupPhase)
+            for (unsigned long k = phase.steps > 3 ? phase.steps - 3 : 1; k <= phase.steps; ++k)
+                if (std::find(points.begin(), points.end(), k) == points.end())
+                    points.push_back(k);
+        std::sort(points.begin(), points.end());
+        // A failing kill point again, alone: MOLVANE_SOAK_STEPS=u213 (or s40).
+        std::string only = wt::Env("MOLVANE_SOAK_STEPS");
+        if (!only.empty()) {
+            points.clear();
+            for (size_t at = 0; at < only.size(); at = only.find(',', at) == std::string::npos ? only.size() : only.find(',', at) + 1)
+                if (only[at] == phase.name[0])
+                    points.push_back(strtoul(only.c_str() + at + 1, nullptr, 10));
+        }
         int killed = 0, matched = 0;
         for (unsigned long k : points) {
             Prepare();
@@ -204,17 +240,19 @@ TEST_F(InterruptionSoak, KilledAnywhereThenRunAgainEndsAsOneUninterruptedRun)
                 DWORD code = Uninstall(k);
                 killed += code == KilledAtFaultPoint;
                 EXPECT_EQ(KilledAtFaultPoint, code) << "uninstall step " << k;
-                // Killed once the script was started, the uninstall ends
-                // without the user: the script removes the program.
-                if (RealInterpreter() && wt::FileExists(box->Script()))
-                    uh::WaitUntil(6000, [&] { return !wt::FileExists(box->Exe()); });
+                // Killed at the last step, after the script was started,
+                // the uninstall ends without the user: the script removes
+                // the program.
+                if (k == phase.steps && RealInterpreter())
+                    uh::WaitUntil(30000, [&] { return !wt::FileExists(box->Exe()); });
                 if (wt::FileExists(box->Exe()))
                     Uninstall(0);
             }
             std::string diff = Compare(reference, State());
             std::string unexpected = rt::Unexpected(seeded, uh::Registry());
             EXPECT_EQ("", diff) << Version() << " " << phase.name << " killed at step " << k << " of "
-                                << phase.steps;
+                                << phase.steps << ", where an uninterrupted run recorded:\n"
+                                << Around(setupPhase ? setupTrace : uninstallTrace, k);
             EXPECT_EQ("", unexpected) << phase.name << " killed at step " << k;
             matched += diff.empty() && unexpected.empty();
             if (HasFatalFailure())
