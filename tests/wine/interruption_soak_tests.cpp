@@ -96,6 +96,9 @@ protected:
 
     DWORD Uninstall(unsigned long kill)
     {
+        // A folder window that came up after setup's own closing would hold
+        // a link of the program group open under Wine.
+        wt::CloseOtherWindows(0);
         uh::ScopedEnv fault("MOLVANE_FAULT_AFTER", std::to_string(kill));
         wt::Child child;
         box->Run(child, IDYES);
