@@ -46,13 +46,17 @@ set_tests_properties(native_portable_core_refuses_windows_h PROPERTIES
   PASS_REGULAR_EXPRESSION "portable code includes no Windows header")
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # The program's code is built once more with the fuzzer's coverage
+  # instrumentation, so that the targets are guided by what they reach in it.
+  molvane_portable_library(molvane_portable_fuzz)
+  target_compile_options(molvane_portable_fuzz PRIVATE -fsanitize=fuzzer-no-link)
   file(GLOB FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
   foreach(src ${FUZZ_TARGETS})
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${name} PRIVATE molvane_portable molvane_tally)
+    target_link_libraries(${name} PRIVATE molvane_portable_fuzz molvane_tally)
   endforeach()
 endif()
 

@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/manual_deletion.h"
 #include "app/setup_mode.h"
+#include "app/single_instance.h"
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
 #include "lang/messages.h"
@@ -43,6 +44,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 
     CommandLineChoice choice = ParseCommandLine(commandLine ? commandLine : "");
     SilentMode = choice.silent;
+    // One setup or uninstall at a time; the removal script's calls pass.
+    if ((choice.mode == RunMode::Uninstall || choice.mode == RunMode::Setup) && !ClaimSingleInstance())
+        choice.mode = RunMode::Nothing;
     switch (choice.mode) {
     case RunMode::Uninstall:
         Uninstall();

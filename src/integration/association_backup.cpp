@@ -128,14 +128,18 @@ void GiveBackWhole(const OwnedKey& key)
         else
             DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, key.shellNew);
     }
+    bool existed = ReadSettingsDword(key.backup, "Exist", 1) != 0;
     for (int i = sizeof RecordedValues / sizeof RecordedValues[0] - 1; i >= 0; --i) {
         RegValueData value;
         LONG status = ReadRegValue(HKEY_CURRENT_USER, previous, RecordedValues[i], value);
         if (status == ERROR_SUCCESS)
             WriteRegValue(HKEY_CLASSES_ROOT, key.name, RecordedValues[i], value);
-        else if (status == ERROR_FILE_NOT_FOUND)
+        else if (status == ERROR_FILE_NOT_FOUND && (existed || RecordedValues[i][0]))
             DeleteRegValue(HKEY_CLASSES_ROOT, key.name, RecordedValues[i]);
+        else if (status == ERROR_FILE_NOT_FOUND)
+            // A key the product made loses its default value together with
+            // the key itself: a run dying between the two would leave an
+            // empty key that no later run takes for the product's.
+            DeleteRegKeyWithDefault(HKEY_CLASSES_ROOT, key.name);
     }
-    if (ReadSettingsDword(key.backup, "Exist", 1) == 0)
-        DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, key.name);
 }

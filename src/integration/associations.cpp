@@ -159,10 +159,11 @@ void ReadTextRecord(const OwnedKey& key, TextRecord& record)
     ReadSettingsString(key.backup, "Content", record.content, "", sizeof record.content);
 }
 
+// The default value, which says whose the key is, goes back last, so that
+// a run dying on the way leaves the key to the next one.
 void GiveBackFromTexts(const OwnedKey& key, const TextRecord& record)
 {
     if (record.existed) {
-        WriteRegString(HKEY_CLASSES_ROOT, key.name, "", record.type);
         if (record.content[0])
             WriteRegString(HKEY_CLASSES_ROOT, key.name, ContentTypeValue, record.content);
         else
@@ -174,6 +175,7 @@ void GiveBackFromTexts(const OwnedKey& key, const TextRecord& record)
             WriteRegString(HKEY_CLASSES_ROOT, key.shellNew, "NullFile", "");
         else if (shellNew[0])
             WriteRegString(HKEY_CLASSES_ROOT, key.shellNew, "FileName", shellNew);
+        WriteRegString(HKEY_CLASSES_ROOT, key.name, "", record.type);
     } else {
         DeleteRegKey(HKEY_CLASSES_ROOT, key.shellNew);
         DeleteRegKey(HKEY_CLASSES_ROOT, key.name);
@@ -186,9 +188,9 @@ void GiveBackFromTexts(const OwnedKey& key, const TextRecord& record)
 void GiveBackVolumeFromTexts(const char* volume, const TextRecord& native)
 {
     if (native.existed && native.type[0]) {
-        WriteRegString(HKEY_CLASSES_ROOT, volume, "", native.type);
         if (native.content[0])
             WriteRegString(HKEY_CLASSES_ROOT, volume, ContentTypeValue, native.content);
+        WriteRegString(HKEY_CLASSES_ROOT, volume, "", native.type);
     } else {
         DeleteRegKey(HKEY_CLASSES_ROOT, volume);
     }
@@ -217,15 +219,19 @@ void GiveBack(const Extension& ext)
     // An extension another program holds now stays its own.
     bool owned = IsOwnedByProduct(ext.key.name);
     TextRecord record;
-    if (owned) {
+    if (owned)
         ReadTextRecord(ext.key, record);
-        if (HasWholeBackup(ext.key))
-            GiveBackWhole(ext.key);
-        else
-            GiveBackFromTexts(ext.key, record);
-    }
+    // The volumes first: those without a record of their own follow the
+    // native extension only while it is still the product's, so a run that
+    // died after giving the extension back could not give them back.
     if (ext.native)
         GiveBackVolumes(owned ? &record : nullptr);
+    if (!owned)
+        return;
+    if (HasWholeBackup(ext.key))
+        GiveBackWhole(ext.key);
+    else
+        GiveBackFromTexts(ext.key, record);
 }
 
 }  // namespace

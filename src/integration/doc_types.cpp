@@ -97,8 +97,7 @@ void GiveBackRecoveryExtension()
     }
     // Taken by a version that kept no record, or it named the product
     // before: only what the product wrote goes.
-    DeleteRegValue(HKEY_CLASSES_ROOT, RecoveryExtension, "");
-    DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, RecoveryExtension);
+    DeleteRegKeyWithDefault(HKEY_CLASSES_ROOT, RecoveryExtension);
 }
 
 void RemoveUninstallEntry()

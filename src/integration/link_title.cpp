@@ -56,8 +56,8 @@ bool IsUsableLinkTitle(const char* title)
         }
         if (IsForbiddenInName(c))
             return false;
-        if (c == '.' && p[1] == '.')
-            return false;
     }
-    return !IsDeviceName(title);
+    // Separators are refused above, so the title is one component: only a
+    // title that is ".." itself names the parent; "Help..." stays inside.
+    return !TextEqual(title, "..") && !IsDeviceName(title);
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 // True when title followed by ".lnk" names a file directly inside the folder
-// it is joined to: not empty, no path separator, drive colon or "..", none of
+// it is joined to: not empty, not "..", no path separator or drive colon, none of
 // the characters Windows forbids in file names, no control character, no
 // reserved device name, no double-byte character cut off at the end.
 bool IsUsableLinkTitle(const char* title);

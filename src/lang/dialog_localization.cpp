@@ -11,7 +11,7 @@ DialogScaling DialogScale(const char* dialogName)
     char entry[512];
     TheLanguageResources().TranslateText("", entry, sizeof entry, TranslationKind::Dialog, dialogName);
     DialogScaling s;
-    s.rescale = ParseScale(entry, &s.horizontal, &s.vertical);
+    s.rescale = ReadScaleEntry(entry, &s.horizontal, &s.vertical);
     return s;
 }
 
@@ -26,6 +26,8 @@ static void TranslateWindowText(HWND window, const char* dialogName, bool evenIf
             return;
         text[0] = '\0';
     }
+    // A text longer than the buffer may come back cut inside a character.
+    DropSplitCharacter(text);
     TheLanguageResources().TranslateText(text, translated, sizeof translated, TranslationKind::Dialog,
                                          dialogName);
     if (!TextEqual(text, translated))

@@ -55,6 +55,21 @@ bool ParseScale(const char* text, int* horizontal, int* vertical)
     return *horizontal != 100 || *vertical != 100;
 }
 
+bool IsScaleWithinBounds(int horizontal, int vertical)
+{
+    return horizontal >= MinScalePercent && horizontal <= MaxScalePercent && vertical >= MinScalePercent &&
+           vertical <= MaxScalePercent;
+}
+
+bool ReadScaleEntry(const char* text, int* horizontal, int* vertical)
+{
+    // A number too long for 32 bits saturates, which lies beyond the bounds.
+    if (ParseScale(text, horizontal, vertical) && IsScaleWithinBounds(*horizontal, *vertical))
+        return true;
+    *horizontal = *vertical = 100;
+    return false;
+}
+
 LanguageFile::~LanguageFile() { free(data); }
 
 static int64_t FindMarker(LanguageSource& source, unsigned char* window)
@@ -182,7 +197,7 @@ void LanguageFile::Extract(int line, char* dst, size_t capacity) const
             run = length - start;
     }
     if ((size_t)run > capacity - 1)
-        run = (int)(capacity - 1);
+        run = (int)CharBoundaryWithin(data + start, (size_t)run, capacity - 1);
     memcpy(dst, data + start, (size_t)run);
     dst[run] = '\0';
     char* quote = strrchr(dst, '"');

@@ -39,6 +39,12 @@ void TranslationKey(char* key, TranslationKind kind, const char* context, const 
 // A dialog's scale entry "H*V" (each read like atoi); without an asterisk
 // both are 100. True when the dialog is to be rescaled.
 bool ParseScale(const char* text, int* horizontal, int* vertical);
+// A dialog may shrink to a tenth of its size and grow to ten times it.
+enum { MinScalePercent = 10, MaxScalePercent = 1000 };
+bool IsScaleWithinBounds(int horizontal, int vertical);
+// ParseScale, except that an entry beyond those bounds (a zero, a negative
+// or an overflowing number among them) is ignored as if absent.
+bool ReadScaleEntry(const char* text, int* horizontal, int* vertical);
 
 class LanguageFile {
 public:

@@ -4,6 +4,7 @@
 
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
+#include "support/text.h"
 
 static char g_messages[MessageBufferCount][MessageCapacity];
 static unsigned g_nextMessage;
@@ -22,6 +23,8 @@ const char* LoadMessage(unsigned id)
         buffer[0] = '\0';
         LoadStringA(OwnInstance, id, buffer, MessageCapacity);
     }
+    // A string longer than the buffer may come back cut inside a character.
+    DropSplitCharacter(buffer);
     language.TranslateText(buffer, buffer, MessageCapacity, TranslationKind::Message, nullptr);
     return buffer;
 }

@@ -248,6 +248,17 @@ void DeleteRegKeyIfEmpty(HKEY root, const char* subPath)
         DeleteRegKey(root, subPath);
 }
 
+void DeleteRegKeyWithDefault(HKEY root, const char* subPath)
+{
+    DWORD subKeys = 0, values = 0;
+    RegValueData value;
+    if (CountContents(root, subPath, subKeys, values) && subKeys == 0 &&
+        (values == 0 || (values == 1 && ReadRegValue(root, subPath, "", value) != ERROR_FILE_NOT_FOUND)) &&
+        DeleteRegKey(root, subPath) == ERROR_SUCCESS)
+        return;
+    DeleteRegValue(root, subPath, "");
+}
+
 static unsigned g_deletedInPass;
 static unsigned g_lastPasses;
 

@@ -58,6 +58,10 @@ void DeleteRegValues(HKEY root, const char* subPath);
 // Deletes the key only while it holds neither values nor sub-keys, so that
 // nothing another program put there goes with it on any Windows family.
 void DeleteRegKeyIfEmpty(HKEY root, const char* subPath);
+// Deletes the key, or else its default value, when the key holds nothing
+// else: value and key go in one step, so that no run dying between the two
+// leaves an empty key behind. Otherwise only the default value goes.
+void DeleteRegKeyWithDefault(HKEY root, const char* subPath);
 bool RegKeyHasSubKeys(HKEY root, const char* subPath);
 
 // Passes the last DeleteRegKeyTree ran (0 when the single deletion did it).

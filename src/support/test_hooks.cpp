@@ -33,11 +33,18 @@ void TestRecordNumber(const char* event, unsigned long number)
 void TestFaultPoint()
 {
     static long remaining = -2;
+    static long passed = 0;
+    static int trace = -1;
     if (remaining == -2) {
         char value[32];
         DWORD n = GetEnvironmentVariableA("MOLVANE_FAULT_AFTER", value, sizeof value);
         remaining = (n && n < sizeof value) ? atol(value) : -1;
+        trace = GetEnvironmentVariableA("MOLVANE_FAULT_TRACE", value, sizeof value) != 0;
     }
+    // The trace numbers every point an uninterrupted run passes, so that a
+    // soak can choose where to kill.
+    if (trace)
+        TestRecordNumber("FaultPoint", (unsigned long)++passed);
     if (remaining > 0 && --remaining == 0)
         TerminateProcess(GetCurrentProcess(), 99);
 }

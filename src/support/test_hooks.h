@@ -7,7 +7,8 @@
 void TestRecord(const char* event, const char* detail);
 void TestRecordNumber(const char* event, unsigned long number);
 // Counts fault points; the process is killed at the one that
-// MOLVANE_FAULT_AFTER names (1 = the first).
+// MOLVANE_FAULT_AFTER names (1 = the first). With MOLVANE_FAULT_TRACE set,
+// each point passed is recorded as "FaultPoint N".
 void TestFaultPoint();
 #define TEST_RECORD(event, detail) TestRecord(event, detail)
 #define TEST_RECORD_NUMBER(event, number) TestRecordNumber(event, number)

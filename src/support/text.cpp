@@ -66,6 +66,31 @@ char* TrimTrailingSpace(char* text)
     return text;
 }
 
+size_t CharBoundaryWithin(const char* bytes, size_t length, size_t limit)
+{
+    if (length <= limit)
+        return length;
+    if (!g_leadBytes.multiByte)
+        return limit;
+    size_t at = 0;
+    while (at < limit) {
+        size_t step = (g_leadBytes.isLead[(unsigned char)bytes[at]] && at + 1 < length) ? 2 : 1;
+        if (at + step > limit)
+            break;
+        at += step;
+    }
+    return at;
+}
+
+void DropSplitCharacter(char* text)
+{
+    if (!g_leadBytes.multiByte)
+        return;
+    char* last = LastChar(text);
+    if (*last && g_leadBytes.isLead[(unsigned char)*last] && last[1] == '\0')
+        *last = '\0';
+}
+
 void CopyWide(char16_t* dst, const char16_t* src)
 {
     while ((*dst++ = *src++) != 0) {

@@ -34,6 +34,14 @@ bool ReplaceNameInPath(char* path, size_t capacity, const char* name);
 // Folder + separator (if needed) + name.
 bool JoinPath(char* dst, size_t capacity, const char* folder, const char* name);
 
+// Where a cut of bytes[0, length) to at most limit bytes may fall: the
+// largest character boundary not beyond limit, so that no cut leaves the
+// lead byte of a double-byte character without its trail byte.
+size_t CharBoundaryWithin(const char* bytes, size_t length, size_t limit);
+// Removes a lead byte that stands alone before the terminator: what a
+// system call or an earlier cut left of a double-byte character.
+void DropSplitCharacter(char* text);
+
 size_t TextLength(const char* s);
 bool TextEqual(const char* a, const char* b);
 // ASCII-only case-insensitive compare, as used for registry type names and

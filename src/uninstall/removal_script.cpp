@@ -5,6 +5,7 @@
 #include "app/manual_deletion.h"
 #include "support/code_page.h"
 #include "support/platform.h"
+#include "support/test_hooks.h"
 #include "support/product_names.h"
 #include "support/text.h"
 #include "uninstall/removal_text.h"
@@ -87,7 +88,29 @@ static bool WriteScript(const char* path, const char* text, size_t length)
     return ok;
 }
 
-void StartRemovalScript()
+bool RemovalScriptWaiting()
+{
+    char executable[PathCapacity];
+    char script[PathCapacity];
+    char text[RemovalScriptCapacity];
+    size_t length = 0;
+    char command[InterpreterCommandCapacity];
+    if (!ModulePath(executable) || !Compose(NtMajorVersion() != 0, executable, script, text, &length, command))
+        return false;
+    HANDLE file = CreateFileA(script, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    char found[RemovalScriptCapacity];
+    DWORD high = 0, got = 0;
+    bool same = GetFileSize(file, &high) == length && high == 0 && ReadFile(file, found, (DWORD)length, &got, NULL) &&
+                got == length;
+    for (size_t i = 0; same && i < length; ++i)
+        same = found[i] == text[i];
+    CloseHandle(file);
+    return same;
+}
+
+void StartRemovalScript(void (*afterWritten)(void*), void* context)
 {
     char executable[PathCapacity];
     char script[PathCapacity];
@@ -97,8 +120,14 @@ void StartRemovalScript()
     bool nt = NtMajorVersion() != 0;
     if (!ModulePath(executable))
         return;
+    TEST_FAULT_POINT();
+    bool written = Compose(nt, executable, script, text, &length, command) && WriteScript(script, text, length);
+    TEST_FAULT_POINT();
+    if (afterWritten)
+        afterWritten(context);
+    TEST_FAULT_POINT();
     // Whatever keeps the script from running, the user is told what is left.
-    if (!Compose(nt, executable, script, text, &length, command) || !WriteScript(script, text, length)) {
+    if (!written) {
         ShowManualDeletionMessage(executable);
         return;
     }
@@ -126,6 +155,7 @@ void StartRemovalScript()
     SetCurrentDirectoryA("..");
     PROCESS_INFORMATION process;
     BOOL started = CreateProcessA(NULL, command, NULL, NULL, TRUE, creationFlags, NULL, NULL, &startup, &process);
+    TEST_FAULT_POINT();
     if (!nt)
         CloseHandle(nul);
     if (!started) {

@@ -28,23 +28,29 @@ PathRefusal Refusal(const char* path, const LeadByteTable& codePage, bool onComm
     unsigned percents = 0;
     // The last byte of the current component, as a character of its own.
     char componentEnd = '\0';
+    // Found, but the characters behind must still be looked at: a caller
+    // that accepts such a path must not receive one with a quote further on.
+    bool trailingDot = false;
     for (const char* p = path; *p; p = Step(codePage, p)) {
         const char* next = Step(codePage, p);
         unsigned char c = (unsigned char)*p;
+        // A lead byte without its trail byte would take the closing quote
+        // behind the path for its trail byte.
+        if (codePage.multiByte && codePage.isLead[c] && next == p + 1)
+            return PathRefusal::SplitCharacter;
         PathRefusal refusal = CharacterRefusal(c);
         if (refusal != PathRefusal::None)
             return refusal;
         if (c == '%')
             ++percents;
         if (IsPathSeparator(*p)) {
-            if (componentEnd == '.')
-                return PathRefusal::TrailingDotOrBlank;
+            trailingDot |= componentEnd == '.';
             componentEnd = '\0';
         } else {
             componentEnd = next == p + 1 ? *p : '\0';
         }
     }
-    if (componentEnd == '.' || componentEnd == ' ')
+    if (trailingDot || componentEnd == '.' || componentEnd == ' ')
         return PathRefusal::TrailingDotOrBlank;
     if (onCommandLine && percents > 1)
         return PathRefusal::PercentPair;

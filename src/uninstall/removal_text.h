@@ -31,6 +31,9 @@ enum class PathRefusal {
     Wildcard,
     // '<', '>' and '|' would be taken for redirection and pipes.
     Redirection,
+    // A double-byte lead byte at the very end: the interpreter would read
+    // it together with the closing quote.
+    SplitCharacter,
     // A component ending in a dot, or a last component ending in a blank:
     // the system's path parsing drops them, so the text names another file.
     // (Such a path may still be carried by its short form.)

@@ -37,6 +37,7 @@ static EntryOutcome DeleteListed(InstallationPlace& place, const char* entry)
     if (!ListEntryPath(path, sizeof path, place.folder, entry))
         return EntryDone;
     EntryCheck check = CheckEntry(place, entry, path);
+    TEST_FAULT_POINT();
     BOOL ok = FALSE;
     switch (check.verdict) {
     case EntryMissing:
@@ -165,6 +166,11 @@ private:
     size_t endIndex_;                  // behind the last one
 };
 
+static void DeleteListFile(void* place)
+{
+    DeleteNamedFile(*(InstallationPlace*)place, UninstallListFile, false);
+}
+
 void Uninstall()
 {
     char executable[PathCapacity];
@@ -199,6 +205,14 @@ void Uninstall()
         CloseHandle(list);
         list = INVALID_HANDLE_VALUE;
     }
+    if (list == INVALID_HANDLE_VALUE && entered && GetFileAttributesA(listPath) == INVALID_FILE_ATTRIBUTES &&
+        RemovalScriptWaiting()) {
+        // An uninstall ended after the list was gone and before its script
+        // had done its work: all that is left is the script's.
+        TheExtResource().Release();
+        StartRemovalScript();
+        return;
+    }
     if (list == INVALID_HANDLE_VALUE) {
         char text[MessageCapacity + sizeof listPath];
         FillTemplate(text, sizeof text, LoadMessage(IDS_NO_LIST), listPath);
@@ -222,7 +236,9 @@ void Uninstall()
         report.Show();
     }
     CloseHandle(list);
-    DeleteNamedFile(place, UninstallListFile, false);
-
-    StartRemovalScript();
+    // The list goes once the script that finishes the work is written, not
+    // before: an uninstall that ends in between finds that script on its
+    // next run and hands over to it (above), where a list deleted first
+    // would have left that run nothing to go on.
+    StartRemovalScript(DeleteListFile, &place);
 }

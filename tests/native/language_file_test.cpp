@@ -6,11 +6,14 @@
 #include <string.h>
 #include <ctype.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
 #include "error_tally_instance.h"
 #include "memory_source.h"
+#include "native/lead_bytes.h"
 #include "support/crc32.h"
 
 namespace {
@@ -37,6 +40,8 @@ std::string Filler(size_t n)
         s += (s.size() % 64 == 63) ? '\n' : 'x';
     return s;
 }
+
+const std::string DoubleByteText = "\xB1\xED" "a\x95\x5C" "b";
 
 struct Lookup {
     std::string text;
@@ -118,6 +123,15 @@ std::vector<Case> CraftedCases()
           {"", "150*100", 256, {}, TranslationKind::Dialog, "SETUPDLG"},
           {"OK", "OK", 256, {}, TranslationKind::Dialog, "DONEDLG"}}},
         {"unreadable_section", Marker + "\r\n" + basic, true, {{"abc", "abc"}, {"Yes", "Yes"}}, 2},
+        // Cut at every capacity, the translation keeps whole characters only
+        // (code page 936: B1 ED and 95 5C are characters).
+        {"double_byte_translation_cut", Marker + "\n" + Entry("abc", DoubleByteText), true, [] {
+             const size_t boundary[] = {0, 0, 2, 3, 3, 5, 6};
+             std::vector<Lookup> cuts;
+             for (size_t capacity = 1; capacity <= 10; ++capacity)
+                 cuts.push_back({"abc", DoubleByteText.substr(0, boundary[std::min<size_t>(capacity - 1, 6)]), capacity});
+             return cuts;
+         }()},
     };
     return cases;
 }
@@ -137,6 +151,7 @@ void WriteSeed(const Case& c)
 
 TEST(LanguageFile, CraftedFiles)
 {
+    UseCodePage936();
     for (const Case& c : CraftedCases()) {
         SCOPED_TRACE(c.name);
         WriteSeed(c);
@@ -247,21 +262,45 @@ TEST(TranslationKey, KeyBytesOfTheKindsAndTheContext)
 
 TEST(ParseScale, ReadsLikeAtoi)
 {
+    // applied: whether the dialog is rescaled once the bounds are applied
+    // (a tenth to ten times its size); an entry beyond them counts as absent.
     const struct {
         const char* text;
         int h, v;
         bool rescale;
+        bool applied;
     } table[] = {
-        {"150*100", 150, 100, true},   {"100*100", 100, 100, false}, {"120", 100, 100, false},
-        {"", 100, 100, false},         {" +120*\t-5", 120, -5, true}, {"abc*7", 0, 7, true},
-        {"*", 0, 0, true},             {"120*110*9", 120, 110, true}, {"99999999999*1", 2147483647, 1, true},
-        {"-99999999999*100", -2147483647 - 1, 100, true},
+        {"150*100", 150, 100, true, true},
+        {"100*100", 100, 100, false, false},
+        {"120", 100, 100, false, false},
+        {"", 100, 100, false, false},
+        {" +120*\t-5", 120, -5, true, false},
+        {"abc*7", 0, 7, true, false},
+        {"*", 0, 0, true, false},
+        {"120*110*9", 120, 110, true, true},
+        {"99999999999*1", 2147483647, 1, true, false},
+        {"-99999999999*100", -2147483647 - 1, 100, true, false},
+        {"0*100", 0, 100, true, false},
+        {"100*0", 100, 0, true, false},
+        {"-50*100", -50, 100, true, false},
+        {"100*-1", 100, -1, true, false},
+        {"9*100", 9, 100, true, false},
+        {"10*10", 10, 10, true, true},
+        {"1000*1000", 1000, 1000, true, true},
+        {"1001*100", 1001, 100, true, false},
+        {"100*5000", 100, 5000, true, false},
+        {"2147483647*2147483647", 2147483647, 2147483647, true, false},
+        {"-2147483648*0", -2147483647 - 1, 0, true, false},
+        {"4294967396*100", 2147483647, 100, true, false},
     };
     for (auto& row : table) {
         int h = -1, v = -1;
         EXPECT_EQ(row.rescale, ParseScale(row.text, &h, &v)) << row.text;
         EXPECT_EQ(row.h, h) << row.text;
         EXPECT_EQ(row.v, v) << row.text;
+        EXPECT_EQ(row.applied, ReadScaleEntry(row.text, &h, &v)) << row.text;
+        EXPECT_EQ(row.applied ? row.h : 100, h) << row.text;
+        EXPECT_EQ(row.applied ? row.v : 100, v) << row.text;
     }
 }
 

@@ -123,6 +123,10 @@ TEST_F(RemovalScript, PathsBatchQuotingCannotCarryAreRefused)
         {"C:\\a\\in ", PathRefusal::TrailingDotOrBlank, false},
         {"C:\\a\\.\\in", PathRefusal::TrailingDotOrBlank},
         {"C:\\a\\..\\in", PathRefusal::TrailingDotOrBlank},
+        // Found behind a trailing dot all the same.
+        {"C:\\v2.\\a\"b", PathRefusal::Quote},
+        // A lead byte at the end would take the closing quote for its trail.
+        {"C:\\a\\in\xB1", PathRefusal::SplitCharacter, false},
     };
     for (auto& c : cases) {
         EXPECT_EQ(c.why, ScriptPathRefusal(c.path, LeadBytes())) << c.path;
@@ -219,6 +223,19 @@ TEST_F(RemovalScript, InterpreterCommandLine)
     // expanded; the command line is ANSI, double-byte characters included.
     EXPECT_EQ("\"C:\\cmd.exe\" /d /v:off /c \"\"C:\\t!x 100% \xD6\xD0\x95\x5C\\Uninstall_Xqv.Bat\"\"",
               Command(true, "C:\\cmd.exe", "C:\\t!x 100% \xD6\xD0\x95\x5C\\Uninstall_Xqv.Bat"));
+}
+
+// The interpreter's own path may end a component in a dot, but a quote or a
+// cut character behind that must still be refused.
+TEST_F(RemovalScript, InterpreterPathWithADotIsStillCheckedToItsEnd)
+{
+    const char* script = "C:\\T\\Uninstall_Xqv.Bat";
+    bool ok = true;
+    EXPECT_EQ("\"C:\\x.\\cmd.exe\" /d /v:off /c \"\"C:\\T\\Uninstall_Xqv.Bat\"\"", Command(true, "C:\\x.\\cmd.exe", script));
+    EXPECT_EQ("", Command(true, "C:\\x.\\\"cmd.exe", script, InterpreterCommandCapacity, &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ("", Command(true, "C:\\x.\\cmd\xB1", script, InterpreterCommandCapacity, &ok));
+    EXPECT_FALSE(ok);
 }
 
 TEST_F(RemovalScript, InterpreterCommandLineRefusedNotTruncated)

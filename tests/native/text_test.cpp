@@ -131,6 +131,44 @@ TEST(LastChar, LeadByteBeforeTerminatorDoesNotStepPastTheEnd)
     EXPECT_STREQ("ab\x95", NameInPath(truncated));
 }
 
+// "表a" then the character whose trail byte is 0x5C, then "b": cut at every
+// limit, a cut never ends between a lead byte and its trail byte.
+TEST(CharBoundaryWithin, CutAtEveryPosition)
+{
+    const std::string text = std::string("\xB1\xED" "a") + Dbcs5C + "b";
+    const size_t dbcsBoundary[] = {0, 0, 2, 3, 3, 5, 6, 6};
+    for (size_t limit = 0; limit <= text.size() + 1; ++limit) {
+        UseCodePage936();
+        EXPECT_EQ(dbcsBoundary[limit], CharBoundaryWithin(text.data(), text.size(), limit)) << limit;
+        UseSingleByteCodePage();
+        EXPECT_EQ(limit < text.size() ? limit : text.size(), CharBoundaryWithin(text.data(), text.size(), limit))
+            << limit;
+    }
+    // A lead byte that ends the range is a character of its own.
+    UseCodePage936();
+    EXPECT_EQ(2u, CharBoundaryWithin("a\xB1", 2, 2));
+    EXPECT_EQ(1u, CharBoundaryWithin("a\xB1", 2, 1));
+}
+
+TEST(DropSplitCharacter, RemovesOnlyALoneLeadByteAtTheEnd)
+{
+    const AppendCase cases[] = {
+        {"ab\xB1", "ab"}, {"ab\xB1\xED", "ab\xB1\xED"}, {"\x95\x5C", "\x95\x5C"}, {"\xB1", ""}, {"", ""}, {"abc", "abc"},
+        {"\xB1\xED\xB1", "\xB1\xED"},
+    };
+    for (const AppendCase& c : cases) {
+        UseCodePage936();
+        char buffer[32];
+        CopyText(buffer, sizeof buffer, c.in);
+        DropSplitCharacter(buffer);
+        EXPECT_STREQ(c.out, buffer) << c.in;
+        UseSingleByteCodePage();
+        CopyText(buffer, sizeof buffer, c.in);
+        DropSplitCharacter(buffer);
+        EXPECT_STREQ(c.in, buffer) << c.in;
+    }
+}
+
 TEST(BoundedText, RefusesInsteadOfTruncating)
 {
     char buffer[8] = "abc";

@@ -32,6 +32,17 @@ std::string MessageEntry(const std::string& text, const std::string& translation
 
 const std::string Folder = "C:\\localization";
 
+// "表" in code page 936.
+const char Biao[] = "\xB1\xED";
+
+std::string Repeat(const std::string& piece, int times)
+{
+    std::string s;
+    while (times-- > 0)
+        s += piece;
+    return s;
+}
+
 std::string WriteLanguageFile(const std::string& name, const std::string& entries)
 {
     wt::MakeDirs(Folder);
@@ -48,7 +59,14 @@ public:
         std::string entries = DialogEntry("TESTDLG", "", "150*120") + DialogEntry("TESTDLG", "Caption", "Translated caption") +
                               DialogEntry("TESTDLG", "First", "Erste") + DialogEntry("TESTDLG", "Same", "Same") +
                               DialogEntry("UNSCALED", "", "100*100") + DialogEntry("NOSTAR", "", "150") +
-                              DialogEntry("NOSTAR", "First", "Erste") +
+                              DialogEntry("NOSTAR", "First", "Erste") + DialogEntry("ZERO", "", "0*0") +
+                              DialogEntry("NEGATIVE", "", "-50*100") + DialogEntry("TINY", "", "9*100") +
+                              DialogEntry("TENTH", "", "10*10") + DialogEntry("TENFOLD", "", "1000*1000") +
+                              DialogEntry("HUGE", "", "1001*100") +
+                              DialogEntry("OVERFLOW", "", "2147483647*2147483647") +
+                              DialogEntry("MINOVERFLOW", "", "-2147483648*0") +
+                              DialogEntry("LONGDLG", "Long", Repeat(Biao, 600)) +
+                              MessageEntry(wt::Gbk(u8"XQV 恢复卷"), Repeat(Biao, 150)) +
                               MessageEntry(wt::Gbk(u8"卸载 Molvane"), "Uninstall Molvane (translated)") +
                               MessageEntry(wt::Gbk(u8"继续卸载 Molvane 吗？"), "Continue? (translated)");
         TheLanguageResources().Load(WriteLanguageFile("process.lng", entries).c_str());
@@ -109,6 +127,10 @@ TEST(DialogScale, FromTheEntryOfTheDialog)
         bool rescale;
     } table[] = {
         {"TESTDLG", 150, 120, true}, {"UNSCALED", 100, 100, false}, {"NOSTAR", 100, 100, false}, {"OTHER", 100, 100, false},
+        // Beyond a tenth to ten times the size an entry counts as absent.
+        {"ZERO", 100, 100, false},   {"NEGATIVE", 100, 100, false}, {"TINY", 100, 100, false},
+        {"TENTH", 10, 10, true},     {"TENFOLD", 1000, 1000, true}, {"HUGE", 100, 100, false},
+        {"OVERFLOW", 100, 100, false}, {"MINOVERFLOW", 100, 100, false},
     };
     for (auto& row : table) {
         DialogScaling s = DialogScale(row.dialog);
@@ -265,6 +287,24 @@ TEST(LocalizeDialog, TranslatesTextsButLeavesEmptyAndUnchangedOnes)
     DestroyWindow(d);
 }
 
+// Translations longer than their buffers are cut between characters: 255
+// bytes of a message, 1023 of a control text, each an odd count here.
+TEST(LongTranslations, AreCutBetweenDoubleByteCharacters)
+{
+    HMODULE own = LoadLibraryExA(wt::Join(wt::ReleaseDir(), "Uninstall.exe").c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(own != NULL);
+    TheExtResource().Load(own, "C:\\no such folder\\");
+    EXPECT_EQ(Repeat(Biao, 127), LoadMessage(5111));
+    TheExtResource().Release();
+    FreeLibrary(own);
+    Template t(L"Caption");
+    t.Item(StaticAtom, L"Long", SS_LEFT, 7, 7, 60, 10, 100);
+    HWND d = Create(t, "LONGDLG");
+    ASSERT_TRUE(d != NULL);
+    EXPECT_EQ(std::wstring(511, L'\x8868'), TextW(GetDlgItem(d, 100)));
+    DestroyWindow(d);
+}
+
 struct Geometry {
     RECT window, client;
     std::vector<RECT> children;  // screen
@@ -342,7 +382,7 @@ TEST(LocalizeDialog, RescalesTheWindowAndEveryControlByTheFormulas)
 
 TEST(LocalizeDialog, NoScaleEntryMovesNothing)
 {
-    for (const char* name : {"UNSCALED", "NOSTAR", "OTHER"}) {
+    for (const char* name : {"UNSCALED", "NOSTAR", "OTHER", "ZERO", "NEGATIVE", "TINY", "HUGE", "OVERFLOW", "MINOVERFLOW"}) {
         Template t = MixedTemplate(L"Caption");
         HWND a = Create(t, "NO ENTRIES AT ALL");
         Geometry before = Measure(a);

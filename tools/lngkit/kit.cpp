@@ -297,6 +297,11 @@ struct Checker {
                 Error(at, "scale entry \"" + text + "\" of " + known.context +
                               " does not parse as HORIZONTAL*VERTICAL percentages (the program reads " +
                               std::to_string(h) + "*" + std::to_string(v) + ")");
+            else if (!IsScaleWithinBounds(h, v))
+                Error(at, "scale entry \"" + text + "\" of " + known.context + " reads " + std::to_string(h) + "*" +
+                              std::to_string(v) + ", beyond " + std::to_string(MinScalePercent) + " to " +
+                              std::to_string(MaxScalePercent) +
+                              " percent; the program ignores it and shows the dialog unscaled");
         } else if (known.use == KnownEntry::Direction) {
             if (text != "LTR" && text != "RTL")
                 Warn(at, "direction \"" + text + "\" is neither LTR nor RTL; the layout stays left to right");

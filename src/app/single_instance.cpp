@@ -1,0 +1,103 @@
+#include "app/single_instance.h"
+
+#include <windows.h>
+
+#include "support/platform.h"
+#include "support/test_hooks.h"
+#include "support/text.h"
+
+static const char MutexName[] = "Molvane.Uninstall.Running";
+// Holds the running instance's process id, so that a second one can find
+// its windows.
+static const char OwnerName[] = "Molvane.Uninstall.Owner";
+
+static bool ObjectName(char* name, size_t capacity, const char* base)
+{
+    // The NT family from Windows 2000 on has namespaces; "Local\" keeps the
+    // claim within the logon session. Older systems know one namespace.
+    return CopyText(name, capacity, NtMajorVersion() >= 5 ? "Local\\" : "") && AppendText(name, capacity, base);
+}
+
+static void RecordOwner()
+{
+    char name[64];
+    if (!ObjectName(name, sizeof name, OwnerName))
+        return;
+    // Left open, like the mutex: the object lives as long as this process.
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, sizeof(DWORD), name);
+    if (!mapping)
+        return;
+    DWORD* pid = (DWORD*)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(DWORD));
+    if (pid) {
+        *pid = GetCurrentProcessId();
+        UnmapViewOfFile(pid);
+    }
+}
+
+static DWORD OwnerProcess()
+{
+    char name[64];
+    if (!ObjectName(name, sizeof name, OwnerName))
+        return 0;
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, name);
+    if (!mapping)
+        return 0;
+    DWORD owner = 0;
+    const DWORD* pid = (const DWORD*)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(DWORD));
+    if (pid) {
+        owner = *pid;
+        UnmapViewOfFile(pid);
+    }
+    CloseHandle(mapping);
+    return owner;
+}
+
+struct WindowSearch {
+    DWORD pid;
+    HWND found;
+};
+
+// The window the user can act on: visible and enabled (a dialog that has
+// a modal one open over it is disabled).
+static BOOL CALLBACK FindOwnerWindow(HWND window, LPARAM parameter)
+{
+    WindowSearch* search = (WindowSearch*)parameter;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != search->pid || !IsWindowVisible(window) || !IsWindowEnabled(window))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+static void BringOwnerToFront()
+{
+    WindowSearch search = {OwnerProcess(), NULL};
+    if (search.pid == 0 || search.pid == GetCurrentProcessId())
+        return;
+    EnumWindows(FindOwnerWindow, (LPARAM)&search);
+    if (!search.found)
+        return;
+    if (IsIconic(search.found))
+        ShowWindow(search.found, SW_RESTORE);
+    SetForegroundWindow(search.found);
+}
+
+bool ClaimSingleInstance()
+{
+    char name[64];
+    if (!ObjectName(name, sizeof name, MutexName))
+        return true;
+    // Never closed: the claim ends when the process does.
+    HANDLE mutex = CreateMutexA(NULL, FALSE, name);
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        TEST_RECORD("SingleInstance", "another instance runs");
+        BringOwnerToFront();
+        return false;
+    }
+    // A mutex that cannot be made at all holds nobody back.
+    if (mutex)
+        RecordOwner();
+    return true;
+}

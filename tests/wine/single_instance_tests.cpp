@@ -1,0 +1,194 @@
+// wine-versions: win10 win98
+// One setup or uninstall at a time: a second one started while the first
+// runs changes nothing, brings the first one's window to the front and
+// ends; the service switches of the removal script are not held back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "round_trip_model.h"
+#include "support/dialog_driver.h"
+#include "support/wine_test.h"
+#include "uninstall_harness.h"
+
+namespace {
+
+const char HeldBack[] = "another instance runs";
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// A window of the test process that holds the foreground until the second
+// instance takes it away for the first.
+class Bystander {
+public:
+    Bystander()
+    {
+        window = CreateWindowExA(0, "STATIC", "bystander", WS_POPUP | WS_VISIBLE, 0, 0, 80, 40, NULL, NULL, NULL, NULL);
+        SetForegroundWindow(window);
+        Pump();
+    }
+    ~Bystander() { DestroyWindow(window); }
+    static void Pump()
+    {
+        MSG m;
+        while (PeekMessageA(&m, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+    }
+    HWND window;
+};
+
+// Starts both, then waits until one of them has ended by itself; returns
+// the index of the one still running, or -1.
+int StartTogether(wt::Child (&children)[2], const std::string& commandLine, const std::string& folder)
+{
+    for (wt::Child& c : children)
+        if (!wt::Start(c, commandLine, folder))
+            return -1;
+    int running = -1;
+    uh::WaitUntil(20000, [&] {
+        for (int i = 0; i < 2; ++i)
+            if (children[i].Wait(0) != STILL_ACTIVE) {
+                running = 1 - i;
+                return true;
+            }
+        return false;
+    });
+    return running;
+}
+
+TEST(SingleInstance, TwoUninstallsStartedTogetherUninstallOnce)
+{
+    uh::Sandbox box("Molvane");
+    wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
+    box.WriteList("Molvane.exe\r\nxqvext.dll\r\nxqvnew.dat\r\nzipnew.dat\r\n");
+    rt::SeedForeignOwners();
+    uh::RegistryState before = uh::Registry();
+    auto links = uh::ShellFolders();
+    ASSERT_EQ(0u, wt::Run(Quoted(box.Exe()) + " /setup /s", box.Root(), 60000));
+    wt::CloseOtherWindows(0);
+    ASSERT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
+
+    wt::Child both[2];
+    int first = StartTogether(both, Quoted(box.Exe()), box.Root());
+    ASSERT_GE(first, 0) << "neither uninstall ended by itself";
+    EXPECT_EQ(0u, both[1 - first].Wait(0));
+    // The one held back asked nothing and changed nothing.
+    EXPECT_EQ(std::vector<std::string>{HeldBack}, wt::LogDetails(wt::Join(box.Root(), "probe.log"), "SingleInstance"));
+    EXPECT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
+    EXPECT_TRUE(wt::FileExists(box.Path("Uninstall.lst")));
+
+    uh::Answer(both[first], IDYES);
+    EXPECT_EQ(0u, both[first].Wait(60000));
+    if (uh::NtFamily())
+        EXPECT_TRUE(uh::WaitUntil(30000, [&] { return !wt::FileExists(box.Folder()) && !wt::FileExists(box.Script()); }))
+            << "left: " << uh::DiffMaps({}, uh::Tree(box.Folder()));
+    else
+        EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
+    std::string report;
+    EXPECT_EQ("", rt::Unexpected(before, uh::Registry(), &report)) << report;
+    EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders()));
+    EXPECT_EQ("Foreign.zip", wt::ReadString(HKEY_CLASSES_ROOT, ".zip", ""));
+}
+
+TEST(SingleInstance, ASecondUninstallBringsTheFirstOnesQuestionToTheFront)
+{
+    uh::Sandbox box("Molvane");
+    wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
+    box.WriteList("Molvane.exe\r\n");
+    wt::Child first;
+    ASSERT_TRUE(wt::Start(first, Quoted(box.Exe()), box.Root()));
+    HWND question = wt::WaitForWindow(first.pi.dwProcessId, "#32770");
+    ASSERT_TRUE(question != nullptr);
+    Bystander bystander;
+    ASSERT_EQ(bystander.window, GetForegroundWindow());
+
+    EXPECT_EQ(0u, wt::Run(Quoted(box.Exe()), box.Root(), 20000));
+    Bystander::Pump();
+    EXPECT_EQ(question, GetForegroundWindow());
+    EXPECT_TRUE(wt::TopWindows(first.pi.dwProcessId).size() == 1u);
+
+    uh::Answer(first, IDNO);
+    EXPECT_EQ(0u, first.Wait(20000));
+    EXPECT_TRUE(wt::FileExists(box.Path("Uninstall.lst")));
+}
+
+// Link files record their targets' times, which a new folder changes.
+std::vector<std::string> Names(const std::map<std::string, std::string>& tree)
+{
+    std::vector<std::string> names;
+    for (auto& entry : tree)
+        names.push_back(entry.first);
+    return names;
+}
+
+TEST(SingleInstance, TwoSetupsStartedTogetherSetUpOnce)
+{
+    // A folder of its own: on the 95 family an earlier test's removal script
+    // may still be running under Wine, and it deletes by path.
+    uh::Sandbox box("Molvane setups");
+    wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
+    box.WriteList("Molvane.exe\r\nxqvext.dll\r\nxqvnew.dat\r\nzipnew.dat\r\n");
+    rt::SeedForeignOwners();
+    uh::RegistryState before = uh::Registry();
+    auto links = uh::ShellFolders();
+
+    wt::Child both[2];
+    int first = StartTogether(both, Quoted(box.Exe()) + " /setup", box.Root());
+    ASSERT_GE(first, 0) << "neither setup ended by itself";
+    EXPECT_EQ(0u, both[1 - first].Wait(0));
+    EXPECT_EQ(std::vector<std::string>{HeldBack}, wt::LogDetails(wt::Join(box.Root(), "probe.log"), "SingleInstance"));
+    // Nothing written yet: the running one still shows its dialog.
+    EXPECT_EQ("", rt::Unexpected(before, uh::Registry()));
+    HWND dialog = wt::WaitForDialogWith(both[first].pi.dwProcessId, 5119);
+    ASSERT_TRUE(dialog != nullptr);
+    wt::PressLater(dialog, IDOK);
+    HWND done = wt::WaitForDialogWith(both[first].pi.dwProcessId, 5107, 30000, 5119);
+    ASSERT_TRUE(done != nullptr);
+    wt::PressLater(done, IDOK);
+    EXPECT_EQ(0u, both[first].Wait(30000));
+    wt::CloseOtherWindows(0);
+    uh::RegistryState twice = uh::Registry();
+    auto twiceLinks = uh::ShellFolders();
+
+    // The state of one setup: undone and done again, alone, it is the same.
+    wt::Child uninstall;
+    box.Run(uninstall, IDYES);
+    EXPECT_EQ(0u, uninstall.Wait(60000));
+    uh::WaitUntil(30000, [&] { return !wt::FileExists(box.Exe()); });
+    wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
+    ASSERT_EQ(0u, wt::Run(Quoted(box.Exe()) + " /setup /s", box.Root(), 60000));
+    wt::CloseOtherWindows(0);
+    uh::RegistryState once = uh::Registry();
+    EXPECT_EQ("", wt::Diff(twice.classes, once.classes));
+    EXPECT_EQ("", wt::Diff(twice.user, once.user));
+    EXPECT_EQ("", wt::Diff(twice.uninstall, once.uninstall));
+    EXPECT_EQ("", wt::Diff(twice.appPaths, once.appPaths));
+    EXPECT_EQ(Names(twiceLinks), Names(uh::ShellFolders()));
+}
+
+TEST(SingleInstance, TheRemovalScriptsSwitchesAreNotHeldBack)
+{
+    uh::Sandbox box("Molvane");
+    wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
+    box.WriteList("Molvane.exe\r\n");
+    wt::Child first;
+    ASSERT_TRUE(wt::Start(first, Quoted(box.Exe()), box.Root()));
+    ASSERT_TRUE(wt::WaitForWindow(first.pi.dwProcessId, "#32770") != nullptr);
+
+    EXPECT_EQ(0u, wt::Run(Quoted(box.Exe()) + " /wait", box.Root(), 20000));
+    // "/warning" shows its message all the same.
+    wt::Child warning;
+    ASSERT_TRUE(wt::Start(warning, Quoted(box.Exe()) + " /warning", box.Root()));
+    HWND message = wt::WaitForWindow(warning.pi.dwProcessId, "#32770");
+    ASSERT_TRUE(message != nullptr);
+    EXPECT_EQ(uh::Caption(), wt::Text(message));
+    PostMessageA(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0u, warning.Wait(20000));
+    EXPECT_TRUE(wt::LogDetails(wt::Join(box.Root(), "probe.log"), "SingleInstance").empty());
+
+    uh::Answer(first, IDNO);
+    EXPECT_EQ(0u, first.Wait(20000));
+}
+
+}  // namespace
