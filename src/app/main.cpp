@@ -7,6 +7,7 @@
 #include "lang/language_resources.h"
 #include "lang/messages.h"
 #include "support/message_template.h"
+#include "support/test_hooks.h"
 #include "support/text.h"
 #include "uninstall/uninstall.h"
 
@@ -46,12 +47,19 @@ static void ShowManualDeletionMessage()
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
+    TEST_STAMP("WinMain");
     TheExtResource().Load(instance, nullptr);
+    TEST_STAMP("language module");
     TheLanguageResources().Load("uninstall.lng");
+    TEST_STAMP("translation file");
     OleInitialize(NULL);
+    TEST_STAMP("OleInitialize");
     HMODULE richEdit = LoadRichEdit();
+    TEST_STAMP("riched32");
     DialogIcon = LoadIconA(ResourceInstance, "XQVICON");
+    TEST_STAMP("dialog icon");
     BannerFont = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, SongTypeface);
+    TEST_STAMP("banner font");
 
     CommandLineChoice choice = ParseCommandLine(commandLine ? commandLine : "");
     SilentMode = choice.silent;
@@ -77,5 +85,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
         FreeLibrary(richEdit);
     OleUninitialize();
     DeleteObject(BannerFont);
+    TEST_STAMP("tear-down");
+    TEST_WRITE_STAMPS();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "integration/doc_types.h"
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
+#include "support/test_hooks.h"
 
 enum { ShortcutBoxCount = FlagCount - FlagDesktop };
 
@@ -43,15 +44,19 @@ static void Confirm(HWND window)
 {
     CollectOptions(window, DialogOptions);
     StoreIntegrationOptions(DialogOptions);
+    TEST_STAMP("options stored");
     ApplyIntegration(DialogOptions, ProgramGroupPath);
     RegisterUninstallEntry();
+    TEST_STAMP("RegisterUninstallEntry");
     EndDialog(window, 1);
 }
 
 static void InitSetupDialog(HWND window)
 {
+    TEST_STAMP("setup dialog created");
     DialogOptions = IntegrationOptions();
     ReadIntegrationOptions(DialogOptions);
+    TEST_STAMP("options read");
     ShowOptions(window, DialogOptions);
     SetForegroundWindow(window);
     SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon);

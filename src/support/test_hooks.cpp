@@ -41,4 +41,45 @@ void TestFaultPoint()
     if (remaining > 0 && --remaining == 0)
         TerminateProcess(GetCurrentProcess(), 99);
 }
+
+namespace {
+struct Stamp {
+    const char* step;
+    LONGLONG ticks;
+};
+Stamp g_stamps[64];
+int g_stampCount;
+}  // namespace
+
+void TestStamp(const char* step)
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    if (g_stampCount < (int)(sizeof g_stamps / sizeof g_stamps[0]))
+        g_stamps[g_stampCount++] = {step, now.QuadPart};
+}
+
+void TestWriteStamps()
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    for (int i = 0; i < g_stampCount; ++i) {
+        // The counter is shared by every process, so the benchmark can set
+        // these against its own clock.
+        ULONGLONG t = (ULONGLONG)g_stamps[i].ticks;
+        ULONGLONG f = (ULONGLONG)frequency.QuadPart;
+        ULONGLONG us = t / f * 1000000 + t % f * 1000000 / f;
+        char digits[24];
+        int n = sizeof digits - 1;
+        digits[n] = '\0';
+        do {
+            digits[--n] = (char)('0' + us % 10);
+            us /= 10;
+        } while (us && n > 0);
+        char event[96];
+        wsprintfA(event, "Stamp %.80s", g_stamps[i].step);
+        TestRecord(event, digits + n);
+    }
+    g_stampCount = 0;
+}
 #endif
