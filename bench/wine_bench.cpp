@@ -19,6 +19,7 @@
 #include "registry/registry.h"
 #include "support/dialog_driver.h"
 #include "support/pe_image.h"
+#include "support/shell_link.h"
 #include "support/wine_test.h"
 
 namespace {
@@ -140,7 +141,9 @@ void WaitGonePath(const std::string& path, DWORD ms)
 
 const char PeerFolder[] = "C:\\Program Files\\Molvane";
 const char OursFolder[] = "C:\\bench\\setup";
-const char ProductList[] = "xqvext.dll\r\nxqvnew.dat\r\nzipnew.dat\r\n";
+// What the installers list: the peer's lists the files it wrote; ours also
+// the stand-in of the main program that its folder holds.
+const char PeerList[] = "xqvext.dll\r\nxqvnew.dat\r\nzipnew.dat\r\n";
 
 std::string SideBySide(const std::string& peer, const std::string& emptyExe, std::string& notes)
 {
@@ -179,14 +182,20 @@ std::string SideBySide(const std::string& peer, const std::string& emptyExe, std
     int peerLeft = 0, oursLeft = 0;
     for (int i = 0; i < 5; ++i) {
         wt::MakeInstallFolder(OursFolder, wt::Build::Release);
-        wt::WriteFile(wt::Join(OursFolder, "Uninstall.lst"), ProductList);
+        wt::WriteFile(wt::Join(OursFolder, "Uninstall.lst"), std::string(PeerList) + "Molvane.exe\r\n");
         TimedRun(ourSetup, OursFolder);
         CloseFolderWindows();
         double start = Now();
         double a = UninstallAnsweringYes(exe, OursFolder, 60000);
         WaitGonePath(OursFolder, 30000);
         scriptDone.push_back(Now() - start);
-        oursLeft += wt::FileExists(OursFolder);
+        if (wt::FileExists(OursFolder)) {
+            ++oursLeft;
+            std::string names;
+            for (const std::string& name : wt::FolderEntries(OursFolder))
+                names += " " + name;
+            notes += "- Left in our installation folder after an uninstall:" + names + "\n";
+        }
 
         TimedRun(peerSetup);
         CloseFolderWindows();
@@ -208,6 +217,7 @@ std::string SideBySide(const std::string& peer, const std::string& emptyExe, std
         notes += Format("- Folders left behind by uninstalls: ours %d, the peer %d.\n", oursLeft, peerLeft);
 
     // Start-up and tear-down only, in turn with the empty program.
+    wt::MakeInstallFolder(OursFolder, wt::Build::Release);
     std::vector<double> clean, empty, ratio;
     for (int i = 0; i < Rounds; ++i) {
         double a = TimedRun(Quote(exe) + " /clean");
@@ -216,7 +226,6 @@ std::string SideBySide(const std::string& peer, const std::string& emptyExe, std
         empty.push_back(b);
         ratio.push_back(a / b);
     }
-    wt::MakeInstallFolder(OursFolder, wt::Build::Release);
     table += "\n| start-up | median | min | empty Win32 GUI program (median, min) | ratio (median of pairs) |\n"
              "|---|---|---|---|---|\n";
     table += Format("| `Uninstall.exe /clean`: start-up and tear-down only | %.1f ms | %.1f ms | %.1f ms, %.1f ms | "
@@ -237,7 +246,8 @@ std::string Breakdown(const std::string& emptyExe)
 {
     const std::string folder = "C:\\bench\\probe";
     wt::MakeInstallFolder(folder, wt::Build::Probe);
-    std::string log = wt::FreshTestLog("C:\\bench\\stamps.log");
+    std::string log = "C:\\bench\\stamps.log";
+    SetEnvironmentVariableA("MOLVANE_STAMP_LOG", log.c_str());
     std::string command = Quote(wt::Join(folder, "Uninstall.exe")) + " /setup /s";
     wt::Run(command, folder);
     CloseFolderWindows();
@@ -256,8 +266,9 @@ std::string Breakdown(const std::string& emptyExe)
         CloseFolderWindows();
         floors.push_back(TimedRun(emptyExe));
         totals.push_back(end - start);
+        // Each stamp ends the step it names; before the first, the loader.
         double previous = start;
-        std::string previousName = "process start until the entry point (the loader maps the program and the DLLs it imports)";
+        bool first = true;
         std::string text = wt::ReadFile(log);
         size_t at = 0;
         while ((at = text.find("Stamp ", at)) != std::string::npos) {
@@ -267,21 +278,23 @@ std::string Breakdown(const std::string& emptyExe)
             size_t blank = line.rfind(' ');
             std::string name = line.substr(0, blank);
             double t = atof(line.substr(blank + 1).c_str()) / 1000.0;
-            std::string label = previousName;
+            if (first)
+                name = "process start until the first stamp (the loader maps the program and the DLLs it "
+                       "imports; then \"" + name + "\")";
+            first = false;
             if (i == 0)
-                order.push_back(label);
-            steps[label].push_back(t - previous);
+                order.push_back(name);
+            steps[name].push_back(t - previous);
             previous = t;
-            previousName = name;
         }
-        std::string label = "after \"" + previousName + "\": the process ends";
+        std::string label = "after the last stamp until the process has ended";
         if (i == 0)
             order.push_back(label);
         steps[label].push_back(end - previous);
     }
-    SetEnvironmentVariableA("MOLVANE_TEST_LOG", nullptr);
+    SetEnvironmentVariableA("MOLVANE_STAMP_LOG", nullptr);
 
-    std::string table = "| step (the stamp that ends it) | median | share |\n|---|---|---|\n";
+    std::string table = "| step, named by the stamp that ends it | median | share |\n|---|---|---|\n";
     double total = Median(totals);
     for (const std::string& name : order) {
         double ms = Median(steps[name]);
@@ -301,7 +314,13 @@ std::string DllCosts()
     wt::PeImage image = wt::ReadPeImage(wt::Join(wt::ReleaseDir(), "Uninstall.exe"));
     std::vector<std::string> dlls = image.imports;
     std::vector<std::string> kinds(dlls.size(), "imported: loaded before the entry point");
-    for (const std::string& d : image.delayImports) {
+    // The linker writes no delay-import directory, so the two are named here.
+    std::vector<std::string> delayed = image.delayImports;
+    if (delayed.empty())
+        delayed = {"ole32.dll", "shell32.dll"};
+    for (const std::string& d : delayed) {
+        if (std::find(dlls.begin(), dlls.end(), d) != dlls.end())
+            continue;
         dlls.push_back(d);
         kinds.push_back("delay-loaded: at its first call, in the modes that call it");
     }

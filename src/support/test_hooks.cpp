@@ -5,10 +5,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-void TestRecord(const char* event, const char* detail)
+// Appends "event detail\r\n" to the file the environment variable names.
+static void AppendRecord(const char* variable, const char* event, const char* detail)
 {
     char path[1024];
-    DWORD n = GetEnvironmentVariableA("MOLVANE_TEST_LOG", path, sizeof path);
+    DWORD n = GetEnvironmentVariableA(variable, path, sizeof path);
     if (n == 0 || n >= sizeof path)
         return;
     HANDLE f = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_ALWAYS, 0, NULL);
@@ -22,6 +23,8 @@ void TestRecord(const char* event, const char* detail)
     WriteFile(f, "\r\n", 2, &written, NULL);
     CloseHandle(f);
 }
+
+void TestRecord(const char* event, const char* detail) { AppendRecord("MOLVANE_TEST_LOG", event, detail); }
 
 void TestRecordNumber(const char* event, unsigned long number)
 {
@@ -78,7 +81,7 @@ void TestWriteStamps()
         } while (us && n > 0);
         char event[96];
         wsprintfA(event, "Stamp %.80s", g_stamps[i].step);
-        TestRecord(event, digits + n);
+        AppendRecord("MOLVANE_STAMP_LOG", event, digits + n);
     }
     g_stampCount = 0;
 }

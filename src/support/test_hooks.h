@@ -11,7 +11,8 @@ void TestRecordNumber(const char* event, unsigned long number);
 void TestFaultPoint();
 // Remembers the performance counter under the name of the step that has
 // just ended; TestWriteStamps appends them as "Stamp <step> <microseconds>"
-// at the end, so that writing the log costs no step any time. Safe before
+// to the file named by MOLVANE_STAMP_LOG at the end, so that writing them
+// costs no step any time. Safe before
 // static construction: the store is zero-initialised data.
 void TestStamp(const char* step);
 void TestWriteStamps();
