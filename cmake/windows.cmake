@@ -3,13 +3,15 @@
 enable_language(RC)
 
 file(GLOB_RECURSE PRODUCT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(REMOVE_ITEM PRODUCT_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+# The entry point goes into the executables only: the test programs, which
+# link the core, keep the C runtime's start-up and its atexit.
+list(REMOVE_ITEM PRODUCT_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/process_entry.cpp)
 
 set(PRODUCT_LIBS ole32 oleaut32 uuid shell32 shlwapi advapi32 user32 gdi32 comdlg32)
 # No -fdata-sections: mingw then places zero-filled data in .data sections
 # of the file instead of .bss.
 set(PRODUCT_COMPILE_OPTIONS -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-  -ffunction-sections)
+  -fno-unwind-tables -ffunction-sections -fomit-frame-pointer -mpreferred-stack-boundary=2)
 set(OUT_DIR ${CMAKE_BINARY_DIR}/out)
 set(PROBE_DIR ${CMAKE_BINARY_DIR}/probe)
 
@@ -34,20 +36,49 @@ endfunction()
 # (help calls, pass counts, fault points); the release build holds none of it.
 molvane_core(molvane_core)
 molvane_core(molvane_probe_core MOLVANE_TEST_HOOKS=1)
+# The probe executable's own core: optimised across units like the release,
+# which the test programs linking molvane_probe_core need not be.
+molvane_core(molvane_probe_exe_core MOLVANE_TEST_HOOKS=1)
+set_target_properties(molvane_core molvane_probe_exe_core PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 
 set(RC_INCLUDES "-I${CMAKE_SOURCE_DIR}/src/res" "-I${ICON_DIR}")
+
+# ole32 and shell32 are loaded at their first call, so the modes that make
+# no link and touch no shell folder never pay for them. Functions missing
+# from these lists still link, through the ordinary import libraries.
+find_program(MOLVANE_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
+set(DELAY_LIBS)
+foreach(dll ole32 shell32)
+  set(lib ${CMAKE_BINARY_DIR}/delayload/lib${dll}_delay.a)
+  add_custom_command(OUTPUT ${lib}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/delayload
+    COMMAND ${MOLVANE_DLLTOOL} --kill-at --input-def ${CMAKE_SOURCE_DIR}/cmake/delayload/${dll}.def
+            --output-delaylib ${lib}
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/delayload/${dll}.def)
+  list(APPEND DELAY_LIBS ${lib})
+endforeach()
+add_custom_target(delay_libs DEPENDS ${DELAY_LIBS})
+
+# Size: no unwind tables (nothing throws or unwinds), unused functions
+# dropped, code optimised across units, and only the start-up the program
+# uses (src/app/process_entry.cpp in place of the C runtime's).
+# Address-space randomisation and no-execute stay, with the relocations
+# they need.
+set(EXE_LINK_OPTIONS -static -s -nostartfiles -Wl,-e,_ProcessEntry@0 -Wl,--gc-sections
+  -Wl,--nxcompat -Wl,--dynamicbase -Wl,--no-insert-timestamp -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/no-unwind-tables.ld)
 function(molvane_exe name core outdir)
-  add_executable(${name} WIN32 src/app/main.cpp src/res/uninstall.rc)
-  add_dependencies(${name} icons)
+  add_executable(${name} WIN32 src/app/main.cpp src/app/process_entry.cpp src/res/uninstall.rc)
+  add_dependencies(${name} icons delay_libs)
   target_compile_options(${name} PRIVATE ${PRODUCT_COMPILE_OPTIONS})
-  target_link_libraries(${name} PRIVATE ${core})
-  target_link_options(${name} PRIVATE -static -s -Wl,--gc-sections -Wl,--nxcompat -Wl,--dynamicbase)
-  set_target_properties(${name} PROPERTIES OUTPUT_NAME Uninstall RUNTIME_OUTPUT_DIRECTORY ${outdir})
+  target_link_libraries(${name} PRIVATE ${core} ${DELAY_LIBS} ${PRODUCT_LIBS})
+  target_link_options(${name} PRIVATE ${EXE_LINK_OPTIONS})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME Uninstall RUNTIME_OUTPUT_DIRECTORY ${outdir}
+    INTERPROCEDURAL_OPTIMIZATION ON)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${RC_INCLUDES}>)
 endfunction()
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src/res -I${ICON_DIR}")
 molvane_exe(Uninstall molvane_core ${OUT_DIR})
-molvane_exe(UninstallProbe molvane_probe_core ${PROBE_DIR})
+molvane_exe(UninstallProbe molvane_probe_exe_core ${PROBE_DIR})
 
 # The English language module: resources only, the same layouts.
 add_library(EnglishModule SHARED src/res/xqvlng.rc tools/module_entry/module_entry.c)
