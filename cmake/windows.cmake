@@ -43,12 +43,14 @@ set_target_properties(molvane_core molvane_probe_exe_core PROPERTIES INTERPROCED
 
 set(RC_INCLUDES "-I${CMAKE_SOURCE_DIR}/src/res" "-I${ICON_DIR}")
 
-# ole32 and shell32 are loaded at their first call, so the modes that make
-# no link and touch no shell folder never pay for them. Functions missing
-# from these lists still link, through the ordinary import libraries.
+# Every DLL but kernel32, advapi32 and msvcrt is loaded at its first call,
+# so the service modes, which show no window, make no link and touch no
+# shell folder, never pay for them. A function missing from these lists
+# still links, through the ordinary import library (and the import test
+# then names its DLL).
 find_program(MOLVANE_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
 set(DELAY_LIBS)
-foreach(dll ole32 shell32)
+foreach(dll user32 gdi32 ole32 shell32)
   set(lib ${CMAKE_BINARY_DIR}/delayload/lib${dll}_delay.a)
   add_custom_command(OUTPUT ${lib}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/delayload

@@ -47,11 +47,11 @@ TEST_F(ExecutableImage, KeepsTheRelocationsARandomisedBaseNeeds)
 
 TEST_F(ExecutableImage, CarriesNoUnwindTables) { EXPECT_FALSE(HasSection(".eh_fram")); }
 
-// ole32 and shell32 serve setup and uninstall only: they are loaded at their
-// first call, not with the process.
+// The windows, the shell and COM serve some modes only: user32, gdi32, ole32
+// and shell32 are loaded at their first call, not with the process.
 TEST_F(ExecutableImage, ImportsOnlyTheDllsEveryModeNeeds)
 {
-    const std::set<std::string> expected = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll"};
+    const std::set<std::string> expected = {"kernel32.dll", "advapi32.dll", "msvcrt.dll"};
     EXPECT_EQ(expected, std::set<std::string>(image.imports.begin(), image.imports.end()));
 }
 
@@ -75,21 +75,23 @@ std::set<std::string> LoadedModules(DWORD pid)
 
 // "/wait" sleeps two seconds after start-up: long enough to look at the
 // modules of a process whose start-up is over.
-TEST(ServiceMode, LoadsNeitherComNorTheShell)
+TEST(ServiceMode, LoadsNoWindowingComOrShellDll)
 {
     std::string folder = wt::MakeInstallFolder("C:\\ImageTest", wt::Build::Release);
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + wt::Join(folder, "Uninstall.exe") + "\" /wait", folder));
     std::set<std::string> modules;
-    for (int i = 0; i < 100 && child.Wait(0) == STILL_ACTIVE && !modules.count("user32.dll"); ++i) {
+    for (int i = 0; i < 100 && child.Wait(0) == STILL_ACTIVE && !modules.count("advapi32.dll"); ++i) {
         Sleep(10);
         modules = LoadedModules(child.pi.dwProcessId);
     }
     // The imports are in: start-up is past the loader.
-    ASSERT_TRUE(modules.count("user32.dll"));
+    ASSERT_TRUE(modules.count("advapi32.dll"));
     Sleep(500);
     modules = LoadedModules(child.pi.dwProcessId);
     ASSERT_EQ(STILL_ACTIVE, child.Wait(0));
+    EXPECT_FALSE(modules.count("user32.dll"));
+    EXPECT_FALSE(modules.count("gdi32.dll"));
     EXPECT_FALSE(modules.count("ole32.dll"));
     EXPECT_FALSE(modules.count("shell32.dll"));
     EXPECT_FALSE(modules.count("riched32.dll"));
