@@ -140,6 +140,10 @@ void WaitGonePath(const std::string& path, DWORD ms)
 }
 
 const char PeerFolder[] = "C:\\Program Files\\Molvane";
+// Both setups start outside the installation folders: the folder window a
+// setup opens is a new explorer process under Wine, which would keep the
+// current folder it inherits, and "rd" could not remove it.
+const char Outside[] = "C:\\bench";
 const char OursFolder[] = "C:\\bench\\setup";
 // What the installers list: the peer's lists the files it wrote; ours also
 // the stand-in of the main program that its folder holds.
@@ -154,15 +158,15 @@ std::string SideBySide(const std::string& peer, const std::string& emptyExe, std
     wt::MakeInstallFolder(OursFolder, wt::Build::Release);
 
     // Warm-up of both, which also makes the templates once.
-    TimedRun(ourSetup, OursFolder);
-    TimedRun(peerSetup);
+    TimedRun(ourSetup, Outside);
+    TimedRun(peerSetup, Outside);
     CloseFolderWindows();
 
     Pair setup, noGroup, uninstall;
     for (int i = 0; i < Rounds; ++i) {
-        double a = TimedRun(ourSetup, OursFolder);
+        double a = TimedRun(ourSetup, Outside);
         CloseFolderWindows();
-        double b = TimedRun(peerSetup);
+        double b = TimedRun(peerSetup, Outside);
         CloseFolderWindows();
         setup.Add(a, b);
     }
@@ -170,8 +174,8 @@ std::string SideBySide(const std::string& peer, const std::string& emptyExe, std
 
     StoreProgramGroupChoice(0);
     for (int i = 0; i < Rounds; ++i) {
-        double a = TimedRun(ourSetup, OursFolder);
-        double b = TimedRun(peerSetup);
+        double a = TimedRun(ourSetup, Outside);
+        double b = TimedRun(peerSetup, Outside);
         noGroup.Add(a, b);
     }
     StoreProgramGroupChoice(1);
@@ -183,7 +187,7 @@ std::string SideBySide(const std::string& peer, const std::string& emptyExe, std
     for (int i = 0; i < 5; ++i) {
         wt::MakeInstallFolder(OursFolder, wt::Build::Release);
         wt::WriteFile(wt::Join(OursFolder, "Uninstall.lst"), std::string(PeerList) + "Molvane.exe\r\n");
-        TimedRun(ourSetup, OursFolder);
+        TimedRun(ourSetup, Outside);
         CloseFolderWindows();
         double start = Now();
         double a = UninstallAnsweringYes(exe, OursFolder, 60000);
@@ -197,7 +201,7 @@ std::string SideBySide(const std::string& peer, const std::string& emptyExe, std
             notes += "- Left in our installation folder after an uninstall:" + names + "\n";
         }
 
-        TimedRun(peerSetup);
+        TimedRun(peerSetup, Outside);
         CloseFolderWindows();
         start = Now();
         wt::Run(Quote(wt::Join(PeerFolder, "Uninstall.exe")) + " /S", "C:\\");
@@ -249,7 +253,7 @@ std::string Breakdown(const std::string& emptyExe)
     std::string log = "C:\\bench\\stamps.log";
     SetEnvironmentVariableA("MOLVANE_STAMP_LOG", log.c_str());
     std::string command = Quote(wt::Join(folder, "Uninstall.exe")) + " /setup /s";
-    wt::Run(command, folder);
+    wt::Run(command, Outside);
     CloseFolderWindows();
 
     std::vector<std::string> order;
@@ -261,7 +265,7 @@ std::string Breakdown(const std::string& emptyExe)
         QueryPerformanceFrequency(&f);
         QueryPerformanceCounter(&c);
         double start = (double)c.QuadPart * 1000.0 / (double)f.QuadPart;
-        wt::Run(command, folder);
+        wt::Run(command, Outside);
         double end = Now();
         CloseFolderWindows();
         floors.push_back(TimedRun(emptyExe));
@@ -430,7 +434,7 @@ std::string ListRow(const ListCase& c)
         for (auto& e : c.list(t, i))
             text += e + "\r\n";
         wt::WriteFile(wt::Join(f, "Uninstall.lst"), text);
-        wt::Run(Quote(wt::Join(f, "Uninstall.exe")) + " /setup /s", f, 60000);
+        wt::Run(Quote(wt::Join(f, "Uninstall.exe")) + " /setup /s", Outside, 60000);
         CloseFolderWindows();
         std::string log = "C:\\bench\\passes.log";
         DeleteFileA(log.c_str());
@@ -442,6 +446,8 @@ std::string ListRow(const ListCase& c)
             stopped = true;
         else
             ours.push_back(ms);
+        // A run of half a minute and more is not repeated: one says enough.
+        bool slow = ms < 0 || ms > 30000;
         WaitGonePath(f, 30000);
         wt::RemoveTree(f);
 
@@ -457,8 +463,11 @@ std::string ListRow(const ListCase& c)
         wt::WriteFile(batPath, bat);
         script.push_back(TimedRun("cmd /c " + batPath + " >nul 2>nul", "", 600000));
         wt::RemoveTree(sf);
+        if (slow)
+            break;
     }
-    std::string note = c.floorNote + "; list passes: " + std::to_string(passes);
+    std::string note = c.floorNote + "; list passes: " + std::to_string(passes) + "; runs: " +
+                       std::to_string(script.size());
     if (stopped)
         return Format("| %s | still running after %lu s: stopped | %.0f ms | | %s |\n", c.name.c_str(),
                       c.timeoutMs / 1000, Median(script), note.c_str());

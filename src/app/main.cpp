@@ -105,6 +105,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     if (BannerFont)
         DeleteObject(BannerFont);
     TEST_STAMP("tear-down");
-    TEST_WRITE_STAMPS();
     return 0;
 }

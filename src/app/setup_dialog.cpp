@@ -53,7 +53,7 @@ static void Confirm(HWND window)
 
 static void InitSetupDialog(HWND window)
 {
-    TEST_STAMP("setup dialog created");
+    TEST_STAMP("setup dialog translated and laid out");
     DialogOptions = IntegrationOptions();
     ReadIntegrationOptions(DialogOptions);
     TEST_STAMP("options read");
@@ -67,6 +67,12 @@ static void InitSetupDialog(HWND window)
 
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The dialog gets its font before its controls are made, and
+    // WM_INITDIALOG once they all exist.
+    if (message == WM_SETFONT)
+        TEST_STAMP("setup dialog window and its font");
+    if (message == WM_INITDIALOG)
+        TEST_STAMP("setup dialog controls");
     CommonDialogHook(window, message, wParam, lParam, "SETUPDLG", 268, 0);
     switch (message) {
     case WM_INITDIALOG:
