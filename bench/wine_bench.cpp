@@ -318,10 +318,11 @@ std::string DllCosts()
     wt::PeImage image = wt::ReadPeImage(wt::Join(wt::ReleaseDir(), "Uninstall.exe"));
     std::vector<std::string> dlls = image.imports;
     std::vector<std::string> kinds(dlls.size(), "imported: loaded before the entry point");
-    // The linker writes no delay-import directory, so the two are named here.
+    // The linker writes no delay-import directory, so they are named here,
+    // each before the DLLs that import it.
     std::vector<std::string> delayed = image.delayImports;
     if (delayed.empty())
-        delayed = {"ole32.dll", "shell32.dll"};
+        delayed = {"user32.dll", "gdi32.dll", "ole32.dll", "shell32.dll"};
     for (const std::string& d : delayed) {
         if (std::find(dlls.begin(), dlls.end(), d) != dlls.end())
             continue;
