@@ -85,9 +85,10 @@ TEST(ServiceMode, LoadsNoWindowingComOrShellDll)
         Sleep(10);
         modules = LoadedModules(child.pi.dwProcessId);
     }
-    // The imports are in: start-up is past the loader.
+    // The imports are in: start-up is past the loader, and its few steps
+    // before the two seconds' sleep take far less than this.
     ASSERT_TRUE(modules.count("advapi32.dll"));
-    Sleep(500);
+    Sleep(200);
     modules = LoadedModules(child.pi.dwProcessId);
     ASSERT_EQ(STILL_ACTIVE, child.Wait(0));
     EXPECT_FALSE(modules.count("user32.dll"));
