@@ -186,7 +186,7 @@ std::string SideBySide(const std::string& peer, const std::string& emptyExe, std
     int peerLeft = 0, oursLeft = 0;
     for (int i = 0; i < 5; ++i) {
         wt::MakeInstallFolder(OursFolder, wt::Build::Release);
-        wt::WriteFile(wt::Join(OursFolder, "Uninstall.lst"), std::string(PeerList) + "Molvane.exe\r\n");
+        wt::WriteWholeFile(wt::Join(OursFolder, "Uninstall.lst"), std::string(PeerList) + "Molvane.exe\r\n");
         TimedRun(ourSetup, Outside);
         CloseFolderWindows();
         double start = Now();
@@ -273,7 +273,7 @@ std::string Breakdown(const std::string& emptyExe)
         // Each stamp ends the step it names; before the first, the loader.
         double previous = start;
         bool first = true;
-        std::string text = wt::ReadFile(log);
+        std::string text = wt::ReadWholeFile(log);
         size_t at = 0;
         while ((at = text.find("Stamp ", at)) != std::string::npos) {
             size_t lineEnd = text.find("\r\n", at);
@@ -339,7 +339,7 @@ std::string DllCosts()
     for (int i = 0; i < Rounds; ++i) {
         DeleteFileA(out.c_str());
         wt::Run(Quote(probe) + " " + out + args);
-        std::string text = wt::ReadFile(out);
+        std::string text = wt::ReadWholeFile(out);
         size_t at = 0;
         while (at < text.size()) {
             size_t end = text.find('\n', at);
@@ -382,7 +382,7 @@ Tree MakeTree(const std::string& root, int entries)
     for (auto& d : t.folders)
         CreateDirectoryA(wt::Join(root, d).c_str(), nullptr);
     for (auto& f : t.files)
-        wt::WriteFile(wt::Join(root, f), "x");
+        wt::WriteWholeFile(wt::Join(root, f), "x");
     return t;
 }
 
@@ -404,7 +404,7 @@ Tree MakeDeepTree(const std::string& root, int missing)
 
 int CountPasses(const std::string& log)
 {
-    std::string text = wt::ReadFile(log);
+    std::string text = wt::ReadWholeFile(log);
     int n = 0;
     for (size_t at = 0; (at = text.find("ListPass", at)) != std::string::npos; ++at)
         ++n;
@@ -434,7 +434,7 @@ std::string ListRow(const ListCase& c)
         std::string text;
         for (auto& e : c.list(t, i))
             text += e + "\r\n";
-        wt::WriteFile(wt::Join(f, "Uninstall.lst"), text);
+        wt::WriteWholeFile(wt::Join(f, "Uninstall.lst"), text);
         wt::Run(Quote(wt::Join(f, "Uninstall.exe")) + " /setup /s", Outside, 60000);
         CloseFolderWindows();
         std::string log = "C:\\bench\\passes.log";
@@ -461,7 +461,7 @@ std::string ListRow(const ListCase& c)
         for (auto it = st.folders.rbegin(); it != st.folders.rend(); ++it)
             bat += "rd \"" + wt::Join(sf, *it) + "\"\r\n";
         std::string batPath = "C:\\bench\\c" + std::to_string(i) + ".bat";
-        wt::WriteFile(batPath, bat);
+        wt::WriteWholeFile(batPath, bat);
         script.push_back(TimedRun("cmd /c " + batPath + " >nul 2>nul", "", 600000));
         wt::RemoveTree(sf);
         if (slow)
@@ -520,7 +520,7 @@ int main(int argc, char** argv)
     section("What the DLLs cost", DllCosts());
 
     if (entries <= 0) {  // the side-by-side figures only
-        wt::WriteFile(outPath, out);
+        wt::WriteWholeFile(outPath, out);
         return 0;
     }
     std::string lists = "| measurement | median | floor | ratio to floor | notes |\n|---|---|---|---|---|\n";
@@ -549,6 +549,6 @@ int main(int argc, char** argv)
     if (!notes.empty())
         section("Notes of this run", notes);
 
-    wt::WriteFile(outPath, out);
+    wt::WriteWholeFile(outPath, out);
     return 0;
 }

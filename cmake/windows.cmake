@@ -2,10 +2,12 @@
 # tests that run under Wine.
 enable_language(RC)
 
+# Windows code: every source under src/ but the entry and the portable core.
 file(GLOB_RECURSE PRODUCT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 # The entry point goes into the executables only: the test programs, which
 # link the core, keep the C runtime's start-up and its atexit.
-list(REMOVE_ITEM PRODUCT_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/process_entry.cpp)
+list(REMOVE_ITEM PRODUCT_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/process_entry.cpp
+  ${PORTABLE_SOURCE_PATHS})
 
 set(PRODUCT_LIBS ole32 oleaut32 uuid shell32 shlwapi advapi32 user32 gdi32 comdlg32)
 # No -fdata-sections: mingw then places zero-filled data in .data sections
@@ -24,22 +26,33 @@ add_custom_command(OUTPUT ${ICON_DIR}/xqvicon.ico ${ICON_DIR}/delicon.ico
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/icons/make_icons.py)
 add_custom_target(icons DEPENDS ${ICON_DIR}/xqvicon.ico ${ICON_DIR}/delicon.ico)
 
-function(molvane_core name)
-  add_library(${name} STATIC ${PRODUCT_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_compile_options(${name} PRIVATE ${PRODUCT_COMPILE_OPTIONS})
-  target_compile_definitions(${name} PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500 ${ARGN})
-  target_link_libraries(${name} PUBLIC ${PRODUCT_LIBS})
+# Args: the core's name, the name of its portable core, then definitions.
+# The core is its Windows code (NAME_windows) and its portable core, linked
+# as one group: the portable code uses the error tally that the Windows code
+# defines with the other process-wide objects.
+function(molvane_core name portable)
+  molvane_portable_library(${portable} ${ARGN})
+  target_compile_options(${portable} PRIVATE ${PRODUCT_COMPILE_OPTIONS})
+  add_library(${name}_windows STATIC ${PRODUCT_SOURCES})
+  target_include_directories(${name}_windows PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name}_windows PRIVATE ${PRODUCT_COMPILE_OPTIONS})
+  target_compile_definitions(${name}_windows PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500 ${ARGN})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_GROUP:RESCAN,${name}_windows,${portable}>" ${PRODUCT_LIBS})
 endfunction()
 
 # The release core and the probe core, which records what tests observe
 # (help calls, pass counts, fault points); the release build holds none of it.
-molvane_core(molvane_core)
-molvane_core(molvane_probe_core MOLVANE_TEST_HOOKS=1)
-# The probe executable's own core: optimised across units like the release,
-# which the test programs linking molvane_probe_core need not be.
-molvane_core(molvane_probe_exe_core MOLVANE_TEST_HOOKS=1)
-set_target_properties(molvane_core molvane_probe_exe_core PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+# The executables' cores are optimised across units; the probe core of the
+# test programs and the portable core of the tools need not be.
+molvane_core(molvane_core molvane_portable_exe)
+molvane_core(molvane_probe_exe_core molvane_portable_probe_exe MOLVANE_TEST_HOOKS=1)
+set_target_properties(molvane_core_windows molvane_portable_exe molvane_probe_exe_core_windows
+  molvane_portable_probe_exe PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+molvane_core(molvane_probe_core molvane_portable_probe MOLVANE_TEST_HOOKS=1)
+molvane_portable_library(molvane_portable)
+target_compile_options(molvane_portable PRIVATE ${PRODUCT_COMPILE_OPTIONS})
+molvane_tally_library(molvane_tally)
 
 set(RC_INCLUDES "-I${CMAKE_SOURCE_DIR}/src/res" "-I${ICON_DIR}")
 
@@ -72,7 +85,9 @@ function(molvane_exe name core outdir)
   add_executable(${name} WIN32 src/app/main.cpp src/app/process_entry.cpp src/res/uninstall.rc)
   add_dependencies(${name} icons delay_libs)
   target_compile_options(${name} PRIVATE ${PRODUCT_COMPILE_OPTIONS})
-  target_link_libraries(${name} PRIVATE ${core} ${DELAY_LIBS} ${PRODUCT_LIBS})
+  # Whole archives: their definitions then come before any ordinary import
+  # library, wherever the linker meets that on the command line.
+  target_link_libraries(${name} PRIVATE ${core} -Wl,--whole-archive ${DELAY_LIBS} -Wl,--no-whole-archive)
   target_link_options(${name} PRIVATE ${EXE_LINK_OPTIONS})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME Uninstall RUNTIME_OUTPUT_DIRECTORY ${outdir}
     INTERPROCEDURAL_OPTIMIZATION ON)

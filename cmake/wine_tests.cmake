@@ -2,16 +2,33 @@
 # throwaway prefix by scripts/wine-run.sh (the cross-compiling emulator).
 # A suite may name the Windows versions it runs under with a line
 #   // wine-versions: win10 win98
-# and is then registered once per version.
+# and is then registered once per version. A line
+#   // wine-locales: en_US.UTF-8 ru_RU.UTF-8
+# registers it once per host locale as well (MOLVANE_LC_ALL, which sets the
+# prefix's ANSI and OEM code pages), with the locale's name in the test's.
 enable_testing()
+# GoogleTest is built from its sources for Windows: Debian's googletest
+# package installs them in /usr/src/googletest.
+find_path(MOLVANE_GOOGLETEST_SOURCE_DIR NAMES googletest/src/gtest-all.cc CMakeLists.txt
+  PATHS /usr/src/googletest NO_CMAKE_FIND_ROOT_PATH
+  DOC "Folder of the GoogleTest sources (with googletest/src/gtest-all.cc)")
+if(NOT MOLVANE_GOOGLETEST_SOURCE_DIR)
+  message(FATAL_ERROR "The GoogleTest sources were not found: install the googletest package "
+    "(scripts/bootstrap.sh does), or set MOLVANE_GOOGLETEST_SOURCE_DIR to a folder holding them.")
+endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_subdirectory(${MOLVANE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# It names its targets GTest::gtest and GTest::gtest_main, as the package
+# configuration of the native build does.
+# The build folder the scripts know (MOLVANE_BUILD_DIR): the template prefix
+# of the runs lies there.
+get_filename_component(MOLVANE_BUILD_ROOT ${CMAKE_BINARY_DIR} DIRECTORY)
 
 file(GLOB WINE_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/support/*.cpp)
 add_library(wine_test_support STATIC ${WINE_TEST_SUPPORT})
 target_include_directories(wine_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(wine_test_support PUBLIC gtest molvane_probe_core)
+target_link_libraries(wine_test_support PUBLIC GTest::gtest molvane_probe_core)
 target_compile_definitions(wine_test_support PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500)
 
 set(TEST_OUT_DIR ${CMAKE_BINARY_DIR}/tests)
@@ -30,38 +47,98 @@ foreach(rc ${TEST_MODULES})
   list(APPEND TEST_MODULE_TARGETS fixture_${name})
 endforeach()
 set(SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots)
+# The words of a suite's "// TAG:" line into VAR; "default" when it has none.
+function(suite_variants src tag var)
+  file(STRINGS ${src} line REGEX "^// ${tag}:")
+  set(words default)
+  if(line)
+    string(REGEX REPLACE "^// ${tag}:[ ]*" "" line "${line}")
+    separate_arguments(words UNIX_COMMAND "${line}")
+  endif()
+  set(${var} ${words} PARENT_SCOPE)
+endfunction()
 file(GLOB WINE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*_tests.cpp)
+# What a suite links beyond the support library and GoogleTest.
+set(WINE_TEST_LIBS_lngkit_tests lngkit_core)
+set(WINE_TEST_LIBS_english_module_tests lngkit_core)
+# What a suite runs beyond the release and probe builds and the stand-ins:
+# "fixtures" (the test language modules) and targets. A suite not listed
+# here depends on everything the tests may run.
+set(WINE_TEST_RUNS_associations_roundtrip_tests "")
+set(WINE_TEST_RUNS_associations_tests "")
+set(WINE_TEST_RUNS_completion_dialog_tests "")
+set(WINE_TEST_RUNS_context_items_tests "")
+set(WINE_TEST_RUNS_dialog_translation_tests fixtures)
+set(WINE_TEST_RUNS_english_module_tests EnglishModule)
+set(WINE_TEST_RUNS_file_tests "")
+set(WINE_TEST_RUNS_foundation_tests fixtures)
+set(WINE_TEST_RUNS_listmaker_tests listmaker)
+set(WINE_TEST_RUNS_lngkit_tests lngkit EnglishModule EnglishSample)
+set(WINE_TEST_RUNS_localization_tests fixtures)
+set(WINE_TEST_RUNS_options_tests "")
+set(WINE_TEST_RUNS_registration_tests fixtures)
+set(WINE_TEST_RUNS_registry_tests "")
+set(WINE_TEST_RUNS_setup_dialog_tests fixtures)
+set(WINE_TEST_RUNS_shortcuts_tests fixtures)
+set(WINE_TEST_RUNS_silent_setup_tests "")
+set(WINE_TEST_RUNS_soak_tests "")
+set(WINE_TEST_RUNS_uninstall_list_tests fixtures)
+set(WINE_TEST_RUNS_uninstall_roundtrip_tests "")
+set(WINE_TEST_RUNS_self_removal_tests "")
+set(WINE_TEST_RUNS_uninstall_left_over_tests "")
+set(WINE_TEST_RUNS_uninstall_script_tests HandleReport)
+get_property(test_tools GLOBAL PROPERTY MOLVANE_TEST_TOOLS)
 foreach(src ${WINE_TESTS})
   get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE wine_test_support gtest_main)
+  add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/wine/version_check.cpp)
+  target_link_libraries(${name} PRIVATE ${WINE_TEST_LIBS_${name}} wine_test_support GTest::gtest_main)
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TEST_OUT_DIR})
-  add_dependencies(${name} Uninstall UninstallProbe MolvaneStandIn XqvExtStandIn EnglishModule ${TEST_MODULE_TARGETS})
-  # Command-line tools the tests run (tools/*/CMakeLists.txt register them).
-  get_property(test_tools GLOBAL PROPERTY MOLVANE_TEST_TOOLS)
-  if(test_tools)
-    add_dependencies(${name} ${test_tools})
+  add_dependencies(${name} Uninstall UninstallProbe MolvaneStandIn XqvExtStandIn)
+  if(DEFINED WINE_TEST_RUNS_${name})
+    set(runs ${WINE_TEST_RUNS_${name}})
+  else()
+    # Command-line tools the tests run (tools/*/CMakeLists.txt register them).
+    set(runs fixtures EnglishModule ${test_tools})
   endif()
-  file(STRINGS ${src} version_line REGEX "^// wine-versions:")
-  set(versions default)
-  if(version_line)
-    string(REGEX REPLACE "^// wine-versions:[ ]*" "" version_line "${version_line}")
-    separate_arguments(versions UNIX_COMMAND "${version_line}")
+  list(TRANSFORM runs REPLACE "^fixtures$" "${TEST_MODULE_TARGETS}")
+  if(runs)
+    add_dependencies(${name} ${runs})
   endif()
+  suite_variants(${src} wine-versions versions)
+  suite_variants(${src} wine-locales locales)
   foreach(v ${versions})
+  foreach(l ${locales})
     set(test_name wine_${name})
     if(NOT v STREQUAL "default")
-      set(test_name wine_${name}_${v})
+      set(test_name ${test_name}_${v})
+    endif()
+    if(NOT l STREQUAL "default")
+      string(REGEX REPLACE "\\..*$" "" locale_name "${l}")
+      set(test_name ${test_name}_${locale_name})
     endif()
     add_test(NAME ${test_name} COMMAND ${name} --gtest_output=xml:${TEST_OUT_DIR}/${test_name}.xml)
     set(env "MOLVANE_OUT_DIR=${OUT_DIR}" "MOLVANE_PROBE_DIR=${PROBE_DIR}"
             "MOLVANE_SCREENSHOT_DIR=${SCREENSHOT_DIR}" "MOLVANE_TEST_NAME=${test_name}"
             "MOLVANE_FIXTURE_DIR=${TEST_OUT_DIR}/fixtures" "MOLVANE_STANDIN_QUIET=1"
-            "MOLVANE_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools" "MOLVANE_LANG_DIR=${CMAKE_SOURCE_DIR}/lang")
+            "MOLVANE_TOOLS_DIR=${CMAKE_BINARY_DIR}/tools" "MOLVANE_LANG_DIR=${CMAKE_SOURCE_DIR}/lang"
+            "MOLVANE_BUILD_DIR=${MOLVANE_BUILD_ROOT}")
     if(NOT v STREQUAL "default")
       list(APPEND env "MOLVANE_WINE_VERSION=${v}")
     endif()
+    if(NOT l STREQUAL "default")
+      list(APPEND env "MOLVANE_LC_ALL=${l}")
+    endif()
     set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
   endforeach()
+  endforeach()
+endforeach()
+
+# The wrapper and the template maker themselves, tested from outside.
+file(GLOB HARNESS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/harness/*_test.sh)
+foreach(script ${HARNESS_TESTS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME harness_${name} COMMAND bash ${script})
+  set_tests_properties(harness_${name} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
+    ENVIRONMENT "MOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};MOLVANE_BUILD_DIR=${MOLVANE_BUILD_ROOT};MOLVANE_OUT_DIR=${OUT_DIR}")
 endforeach()

@@ -24,11 +24,14 @@ if [ "$need_i386" = 1 ] || [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
 
-# Wine's ANSI code page follows the host locale; CreateFileA needs it to
-# exist for Chinese file names.
-if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
-  echo "bootstrap: generating the zh_CN.UTF-8 locale"
-  sudo=""
-  [ "$(id -u)" = 0 ] || sudo=sudo
-  $sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
-fi
+# Wine's ANSI and OEM code pages follow the host locale: Chinese file names
+# need zh_CN (936/936), and the self-removal tests run under en_US (1252/437)
+# and ru_RU (1251/866) as well.
+for name in zh_CN en_US ru_RU; do
+  if ! locale -a 2>/dev/null | grep -qi "^$name\.utf-\?8\$"; then
+    echo "bootstrap: generating the $name.UTF-8 locale"
+    sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo localedef -i "$name" -f UTF-8 "$name.UTF-8"
+  fi
+done

@@ -17,7 +17,21 @@ if [ "$interactive" = 1 ] && [ -z "${DISPLAY:-}" ]; then
   echo "demo: --interactive needs a display (\$DISPLAY is not set)" >&2
   exit 2
 fi
-step() { printf '\n== %s\n' "$*"; }
+current_step="starting"
+step() { current_step=$*; printf '\n== %s\n' "$*"; }
+prefix=""
+XVFB_PID=""
+cleanup() {
+  local status=$?
+  if [ -n "$prefix" ]; then
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    if [ -n "${MOLVANE_KEEP_PREFIX:-}" ]; then echo "prefix kept: $prefix"; else rm -rf "$prefix"; fi
+  fi
+  [ "$status" = 0 ] || echo "demo: failed in step \"$current_step\" (status $status)" >&2
+  exit "$status"
+}
+trap cleanup EXIT
 
 step "1. Installing what is missing (Debian packages, the zh_CN.UTF-8 locale)"
 "$root/scripts/bootstrap.sh"
@@ -35,23 +49,30 @@ step "3. Making a throwaway Wine prefix (code page 936, Windows 10)"
 "$root/scripts/make-wine-template.sh"
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/molvane-demo.XXXXXX")
 copy_template "$prefix"
-wine_cjk_fonts "$prefix" 2>/dev/null || true
+wine_cjk_fonts "$prefix"
 export WINEPREFIX=$prefix
-XVFB_PID=""
+# Wine's server folder goes into TMPDIR; within the prefix it goes with it.
+mkdir -p "$prefix/.tmp"
+export TMPDIR=$prefix/.tmp
 [ "$interactive" = 1 ] || start_xvfb
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  if [ -n "${MOLVANE_KEEP_PREFIX:-}" ]; then echo "prefix kept: $prefix"; else rm -rf "$prefix"; fi
-}
-trap cleanup EXIT
 wineserver -p
 echo "prefix: $prefix (display $DISPLAY)"
 shots="$build/demo-screenshots"
 mkdir -p "$shots"
 
 # Wine's console programs write code page 936 into files.
-w() { local log="$prefix/.wine.log"; wine "$@" >"$log" 2>&1 </dev/null; local rc=$?; iconv -f GBK -t UTF-8 "$log" || cat "$log"; return $rc; }
+# A failing program shows its output on stderr, whatever became of stdout.
+show_log() { iconv -f GBK -t UTF-8 "$1" 2>/dev/null || cat "$1"; }
+w() {
+  local log="$prefix/.wine.log" rc=0
+  wine "$@" >"$log" 2>&1 </dev/null || rc=$?
+  if [ "$rc" = 0 ]; then
+    show_log "$log"
+  else
+    { echo "demo: \"$*\" ended with status $rc; its output:"; show_log "$log"; } >&2
+  fi
+  return "$rc"
+}
 # A dialog answered by the answer tool is photographed by it first.
 winshots="Z:${shots//\//\\}"
 png() { convert "$shots/$1.bmp" "$shots/$1.png" && rm -f "$shots/$1.bmp" && echo "screenshot: $shots/$1.png"; }

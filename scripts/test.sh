@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MOLVANE_BUILD_DIR:-$root/build}
 "$root/scripts/build.sh"
 "$root/scripts/make-wine-template.sh"
-jobs=$(nproc)
+# MOLVANE_TEST_JOBS caps the parallel tests on a shared machine.
+jobs=${MOLVANE_TEST_JOBS:-$(nproc)}
 status=0
 ( cd "$build/native" && ctest --output-on-failure -j "$jobs" "$@" ) || status=1
 if [ $# -eq 0 ] && [ -x "$root/scripts/fuzz.sh" ]; then

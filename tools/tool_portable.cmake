@@ -1,13 +1,9 @@
-# The program's Windows-free code for the command-line tools: the native
-# build's library as it is, or the same sources built for Windows.
+# The program's Windows-free code for the command-line tools: the portable
+# core of the build, and the tally every program other than Uninstall.exe
+# defines for it.
 if(NOT TARGET tool_portable)
-  if(TARGET molvane_portable)
-    add_library(tool_portable ALIAS molvane_portable)
-  else()
-    list(TRANSFORM PORTABLE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE tool_portable_sources)
-    add_library(tool_portable STATIC ${tool_portable_sources})
-    target_include_directories(tool_portable PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  endif()
+  add_library(tool_portable INTERFACE)
+  target_link_libraries(tool_portable INTERFACE molvane_portable molvane_tally)
 endif()
 
 # File and code-page helpers the tools share.

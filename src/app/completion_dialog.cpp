@@ -6,8 +6,7 @@
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
 #include "support/text.h"
-
-const char HomepageUrl[] = "http://www.molvane.com/";
+#include "support/product_names.h"
 
 bool RunProgram(char* commandLine, const char* workingFolder, DWORD waitMilliseconds)
 {
@@ -42,7 +41,7 @@ static void RunMainProgram()
 {
     char path[PathCapacity];
     char command[PathCapacity + 2];
-    if (!InstalledFile(path, "Molvane.exe"))
+    if (!InstalledFile(path, MainProgramFile))
         return;
     CopyText(command, sizeof command, "\"");
     AppendText(command, sizeof command, path);
@@ -90,10 +89,10 @@ INT_PTR CALLBACK CompletionDialogProc(HWND window, UINT message, WPARAM wParam, 
             WinHelpA(window, HelpFile, HELP_FINDER, 0);
             break;
         case IDC_LICENSE:
-            OpenInstalledFile("license.txt");
+            OpenInstalledFile(LicenceFile);
             break;
         case IDC_PRICES:
-            OpenInstalledFile("order.txt");
+            OpenInstalledFile(PriceListFile);
             break;
         case IDC_HOMEPAGE:
             OpenInShell(HomepageUrl);

@@ -3,9 +3,6 @@
 #pragma once
 #include <windows.h>
 
-// The product homepage opened by button 5106.
-extern const char HomepageUrl[];
-
 INT_PTR CALLBACK CompletionDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Starts commandLine (a writable buffer, as CreateProcessA wants); a null

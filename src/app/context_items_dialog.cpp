@@ -4,6 +4,7 @@
 #include "lang/ext_resource.h"
 #include "registry/registry.h"
 #include "res/resource_ids.h"
+#include "support/product_names.h"
 
 static const char MenuItemsKey[] = "Setup\\MenuItems";
 
@@ -37,7 +38,7 @@ static void StoreMenuItems(HWND window)
 
 INT_PTR CALLBACK ContextItemsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CommonDialogHook(window, message, wParam, lParam, "CONTEXTITEMS", 310, 0);
+    CommonDialogHook(window, message, wParam, lParam, "CONTEXTITEMS", ContextItemsHelpTopic, 0);
     switch (message) {
     case WM_HELP:
         // Handled: the setup dialog behind must not open its own topic.

@@ -2,11 +2,14 @@
 
 #include "app/app_state.h"
 #include "app/command_line.h"
+#include "app/manual_deletion.h"
 #include "app/setup_mode.h"
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
 #include "lang/messages.h"
+#include "res/resource_ids.h"
 #include "support/message_template.h"
+#include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
 #include "uninstall/uninstall.h"
@@ -30,21 +33,6 @@ static HMODULE LoadRichEdit()
     return LoadLibraryA(path);
 }
 
-static void ShowManualDeletionMessage()
-{
-    char exe[PathCapacity];
-    if (!ModulePath(exe))
-        exe[0] = '\0';
-    // 5105 and 5106 are at most 255 bytes each, the path at most 1023.
-    char text[256 + 1 + 256 + PathCapacity];
-    const char* done = LoadMessage(5105);
-    CopyText(text, sizeof text, done);
-    AppendText(text, sizeof text, "\n");
-    size_t used = TextLength(text);
-    FillTemplate(text + used, sizeof text - used, LoadMessage(5106), exe);
-    MessageBoxA(NULL, text, LoadMessage(5104), MB_SETFOREGROUND | MB_ICONINFORMATION);
-}
-
 // What only the dialogs of setup mode use: the rich-edit class of the setup
 // dialog, the icon both dialogs set and the completion dialog's banner font.
 // No other mode creates a window that could show them, so loading them here,
@@ -65,7 +53,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     TEST_STAMP("WinMain");
     TheExtResource().Load(instance, nullptr);
     TEST_STAMP("language module");
-    TheLanguageResources().Load("uninstall.lng");
+    TheLanguageResources().Load(TranslationFile);
     TEST_STAMP("translation file");
 
     CommandLineChoice choice = ParseCommandLine(commandLine ? commandLine : "");
@@ -91,7 +79,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
         Sleep(2000);
         break;
     case RunMode::Warning:
-        ShowManualDeletionMessage();
+        ShowExecutableLeftMessage();
         break;
     case RunMode::Clean:
     case RunMode::Nothing:

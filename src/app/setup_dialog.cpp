@@ -7,6 +7,7 @@
 #include "integration/doc_types.h"
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
+#include "support/product_names.h"
 #include "support/test_hooks.h"
 
 enum { ShortcutBoxCount = FlagCount - FlagDesktop };
@@ -73,7 +74,7 @@ INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARA
         TEST_STAMP("setup dialog window and its font");
     if (message == WM_INITDIALOG)
         TEST_STAMP("setup dialog controls");
-    CommonDialogHook(window, message, wParam, lParam, "SETUPDLG", 268, 0);
+    CommonDialogHook(window, message, wParam, lParam, "SETUPDLG", SetupHelpTopic, 0);
     switch (message) {
     case WM_INITDIALOG:
         InitSetupDialog(window);

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include "integration/association_backup.h"
 #include "registry/registry.h"
 #include "support/platform.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
+#include "support/product_names.h"
 
 namespace {
 
@@ -14,29 +16,18 @@ const char* const ExtensionLists[ArchiveTypeCount] = {
     ".xqv", ".zip", ".cab", ".arj", ".lzh.lha", ".ace", ".tar", ".gz.tgz", ".uue.xxe.uu", ".bz2.tbz2.bz.tbz",
     ".jar", ".iso"};
 
-const char ProductType[] = "Molvane";
-const char ProductZipType[] = "Molvane.ZIP";
+const char* const ProductType = ArchiveDocType;
+const char* const ProductZipType = ZipDocType;
 const char ContentTypeValue[] = "Content Type";
 
-enum {
-    ExtensionCapacity = 52,
-    // Extension and "\ShellNew" or "Setup\" and extension.
-    ExtensionPathCapacity = 64,
-    OwnerCapacity = 80,
-    TypeCapacity = 512,
-    NullFileCapacity = 10,
-    VolumeCount = 100,
-    NtVolumeCount = 30
-};
+enum { OwnerCapacity = 80, TypeCapacity = 512, VolumeCount = 100, NtVolumeCount = 30 };
 
 const unsigned char NativeTemplate[20] = {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73,
                                           0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 const unsigned char ZipTemplate[22] = {0x50, 0x4B, 0x05, 0x06};
 
 struct Extension {
-    char name[ExtensionCapacity];
-    char shellNew[ExtensionPathCapacity];
-    char backup[ExtensionPathCapacity];
+    OwnedKey key;
     bool native;
     bool zip;
 };
@@ -65,7 +56,7 @@ const char* NextExtension(const char* list, char* ext)
     while (*next && *next != '.')
         ++next;
     size_t length = (size_t)(next - list);
-    if (length < ExtensionCapacity) {
+    if (length < OwnedNameCapacity) {
         for (size_t i = 0; i < length; ++i)
             ext[i] = list[i];
         ext[length] = '\0';
@@ -75,27 +66,12 @@ const char* NextExtension(const char* list, char* ext)
     return *next ? next : nullptr;
 }
 
-bool ComposePaths(Extension& ext)
+// A key another program holds is recorded before the product takes it; one
+// whose values do not fit the record, or whose record cannot be written,
+// stays as it is.
+bool RecordUnlessOwned(const OwnedKey& key)
 {
-    return CopyText(ext.shellNew, sizeof ext.shellNew, ext.name) &&
-           AppendText(ext.shellNew, sizeof ext.shellNew, "\\ShellNew") &&
-           CopyText(ext.backup, sizeof ext.backup, "Setup\\") && AppendText(ext.backup, sizeof ext.backup, ext.name);
-}
-
-void BackUpPreviousOwner(const Extension& ext)
-{
-    char type[TypeCapacity];
-    char content[TypeCapacity];
-    char fileName[PathCapacity];
-    char nullFile[NullFileCapacity];
-    ReadRegString(HKEY_CLASSES_ROOT, ext.name, "", type, "", sizeof type);
-    ReadRegString(HKEY_CLASSES_ROOT, ext.name, ContentTypeValue, content, "", sizeof content);
-    ReadRegString(HKEY_CLASSES_ROOT, ext.shellNew, "FileName", fileName, "", sizeof fileName);
-    bool hasNullFile = ReadRegString(HKEY_CLASSES_ROOT, ext.shellNew, "NullFile", nullFile, "", sizeof nullFile);
-    WriteSettingsDword(ext.backup, "Exist", RegKeyExists(HKEY_CLASSES_ROOT, ext.name) ? 1 : 0);
-    WriteSettingsString(ext.backup, "Type", type);
-    WriteSettingsString(ext.backup, "Content", content);
-    WriteSettingsString(ext.backup, "ShellNew", fileName[0] ? fileName : hasNullFile ? "*" : "");
+    return IsOwnedByProduct(key.name) || (PreviousOwnerFits(key) && BackUpPreviousOwner(key));
 }
 
 // The template is written under a temporary name and renamed, so that a
@@ -122,7 +98,10 @@ void RegisterTemplate(const Extension& ext)
 {
     const unsigned char* bytes = ext.zip ? ZipTemplate : NativeTemplate;
     DWORD size = ext.zip ? sizeof ZipTemplate : sizeof NativeTemplate;
-    DeleteRegKey(HKEY_CLASSES_ROOT, ext.shellNew);
+    const char* shellNew = ext.key.shellNew;
+    // The previous values go, but not the key: a sub-key another program
+    // keeps below it survives on every Windows family.
+    DeleteRegValues(HKEY_CLASSES_ROOT, shellNew);
     OSVERSIONINFOA version;
     ZeroMemory(&version, sizeof version);
     version.dwOSVersionInfoSize = sizeof version;
@@ -131,80 +110,122 @@ void RegisterTemplate(const Extension& ext)
     // Windows 95, 98 and NT 4.0 take the bytes from the registry.
     if (version.dwMajorVersion > 4 || version.dwMinorVersion > 10) {
         char path[PathCapacity];
-        if (!SiblingPath(path, ext.zip ? "zipnew.dat" : "xqvnew.dat"))
+        if (!SiblingPath(path, ext.zip ? ZipTemplateFile : NativeTemplateFile))
             return;
         if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
             CreateTemplateFile(path, bytes, size);
-        WriteRegString(HKEY_CLASSES_ROOT, ext.shellNew, "FileName", path);
+        WriteRegString(HKEY_CLASSES_ROOT, shellNew, "FileName", path);
     } else {
-        WriteRegBinary(HKEY_CLASSES_ROOT, ext.shellNew, "Data", bytes, size);
+        WriteRegBinary(HKEY_CLASSES_ROOT, shellNew, "Data", bytes, size);
     }
 }
 
 void Associate(const Extension& ext, const IntegrationOptions& options)
 {
-    if (!IsOwnedByProduct(ext.name))
-        BackUpPreviousOwner(ext);
-    WriteRegString(HKEY_CLASSES_ROOT, ext.name, "", ext.zip ? ProductZipType : ProductType);
-    DeleteRegValue(HKEY_CLASSES_ROOT, ext.name, ContentTypeValue);
+    if (!RecordUnlessOwned(ext.key))
+        return;
+    WriteRegString(HKEY_CLASSES_ROOT, ext.key.name, "", ext.zip ? ProductZipType : ProductType);
+    DeleteRegValue(HKEY_CLASSES_ROOT, ext.key.name, ContentTypeValue);
     if (ext.native) {
         int count = NtMajorVersion() ? NtVolumeCount : VolumeCount;
         for (int i = 0; i < count; ++i) {
-            char volume[8];
-            VolumeName(volume, i);
-            WriteRegString(HKEY_CLASSES_ROOT, volume, "", ProductType);
-            DeleteRegValue(HKEY_CLASSES_ROOT, volume, ContentTypeValue);
+            char name[8];
+            VolumeName(name, i);
+            OwnedKey volume;
+            if (!ComposeOwnedKey(volume, name, false) || !RecordUnlessOwned(volume))
+                continue;
+            WriteRegString(HKEY_CLASSES_ROOT, name, "", ProductType);
+            DeleteRegValue(HKEY_CLASSES_ROOT, name, ContentTypeValue);
         }
     }
     if ((ext.native || ext.zip) && options.flag[FlagShellExt])
         RegisterTemplate(ext);
 }
 
-void GiveBack(const Extension& ext)
-{
-    if (!IsOwnedByProduct(ext.name))
-        return;
-    bool existed = ReadSettingsDword(ext.backup, "Exist", 1) != 0;
+// What a record without the whole previous state holds, and how it was
+// always given back.
+struct TextRecord {
+    bool existed;
     char type[TypeCapacity];
     char content[TypeCapacity];
-    ReadSettingsString(ext.backup, "Type", type, "", sizeof type);
-    if (IsProductType(type))
-        type[0] = '\0';
-    ReadSettingsString(ext.backup, "Content", content, "", sizeof content);
-    if (existed) {
-        WriteRegString(HKEY_CLASSES_ROOT, ext.name, "", type);
-        if (content[0])
-            WriteRegString(HKEY_CLASSES_ROOT, ext.name, ContentTypeValue, content);
+};
+
+void ReadTextRecord(const OwnedKey& key, TextRecord& record)
+{
+    record.existed = ReadSettingsDword(key.backup, "Exist", 1) != 0;
+    ReadSettingsString(key.backup, "Type", record.type, "", sizeof record.type);
+    if (IsProductType(record.type))
+        record.type[0] = '\0';
+    ReadSettingsString(key.backup, "Content", record.content, "", sizeof record.content);
+}
+
+void GiveBackFromTexts(const OwnedKey& key, const TextRecord& record)
+{
+    if (record.existed) {
+        WriteRegString(HKEY_CLASSES_ROOT, key.name, "", record.type);
+        if (record.content[0])
+            WriteRegString(HKEY_CLASSES_ROOT, key.name, ContentTypeValue, record.content);
         else
-            DeleteRegValue(HKEY_CLASSES_ROOT, ext.name, ContentTypeValue);
+            DeleteRegValue(HKEY_CLASSES_ROOT, key.name, ContentTypeValue);
         char shellNew[PathCapacity];
-        ReadSettingsString(ext.backup, "ShellNew", shellNew, "", sizeof shellNew);
-        DeleteRegValue(HKEY_CLASSES_ROOT, ext.shellNew, "FileName");
+        ReadSettingsString(key.backup, "ShellNew", shellNew, "", sizeof shellNew);
+        DeleteRegValue(HKEY_CLASSES_ROOT, key.shellNew, "FileName");
         if (shellNew[0] == '*')
-            WriteRegString(HKEY_CLASSES_ROOT, ext.shellNew, "NullFile", "");
+            WriteRegString(HKEY_CLASSES_ROOT, key.shellNew, "NullFile", "");
         else if (shellNew[0])
-            WriteRegString(HKEY_CLASSES_ROOT, ext.shellNew, "FileName", shellNew);
+            WriteRegString(HKEY_CLASSES_ROOT, key.shellNew, "FileName", shellNew);
     } else {
-        DeleteRegKey(HKEY_CLASSES_ROOT, ext.shellNew);
-        DeleteRegKey(HKEY_CLASSES_ROOT, ext.name);
+        DeleteRegKey(HKEY_CLASSES_ROOT, key.shellNew);
+        DeleteRegKey(HKEY_CLASSES_ROOT, key.name);
     }
-    if (!ext.native)
-        return;
-    // All 100, whatever this system took, but only those still pointing at
-    // the product: a volume another program holds now stays its own.
+}
+
+// A volume without a record of its own (it named the product before the
+// product took it, or a setup before volumes were recorded took it) follows
+// the native extension's recorded owner, as it always did.
+void GiveBackVolumeFromTexts(const char* volume, const TextRecord& native)
+{
+    if (native.existed && native.type[0]) {
+        WriteRegString(HKEY_CLASSES_ROOT, volume, "", native.type);
+        if (native.content[0])
+            WriteRegString(HKEY_CLASSES_ROOT, volume, ContentTypeValue, native.content);
+    } else {
+        DeleteRegKey(HKEY_CLASSES_ROOT, volume);
+    }
+}
+
+// The native type is given up: every volume still pointing at the product
+// goes back to its own record; one without a record follows the native
+// extension's, and only while that extension is still the product's.
+void GiveBackVolumes(const TextRecord* native)
+{
     for (int i = 0; i < VolumeCount; ++i) {
-        char volume[8];
-        VolumeName(volume, i);
-        if (!IsOwnedByProduct(volume))
+        char name[8];
+        VolumeName(name, i);
+        OwnedKey volume;
+        if (!ComposeOwnedKey(volume, name, false) || !IsOwnedByProduct(name))
             continue;
-        if (existed && type[0]) {
-            WriteRegString(HKEY_CLASSES_ROOT, volume, "", type);
-            if (content[0])
-                WriteRegString(HKEY_CLASSES_ROOT, volume, ContentTypeValue, content);
-        } else {
-            DeleteRegKey(HKEY_CLASSES_ROOT, volume);
-        }
+        if (HasWholeBackup(volume))
+            GiveBackWhole(volume);
+        else if (native)
+            GiveBackVolumeFromTexts(name, *native);
     }
+}
+
+void GiveBack(const Extension& ext)
+{
+    // An extension another program holds now stays its own.
+    bool owned = IsOwnedByProduct(ext.key.name);
+    TextRecord record;
+    if (owned) {
+        ReadTextRecord(ext.key, record);
+        if (HasWholeBackup(ext.key))
+            GiveBackWhole(ext.key);
+        else
+            GiveBackFromTexts(ext.key, record);
+    }
+    if (ext.native)
+        GiveBackVolumes(owned ? &record : nullptr);
 }
 
 }  // namespace
@@ -215,8 +236,9 @@ void ApplyFileAssociations(const IntegrationOptions& options)
         const char* list = ExtensionLists[typeIndex];
         while (list) {
             Extension ext;
-            list = NextExtension(list, ext.name);
-            if (!ext.name[0] || !ComposePaths(ext))
+            char name[OwnedNameCapacity];
+            list = NextExtension(list, name);
+            if (!name[0] || !ComposeOwnedKey(ext.key, name, true))
                 continue;
             ext.native = typeIndex == FlagXqv;
             ext.zip = typeIndex == FlagZip;

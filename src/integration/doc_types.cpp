@@ -3,13 +3,13 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "integration/association_backup.h"
 #include "lang/messages.h"
 #include "registry/registry.h"
+#include "res/resource_ids.h"
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/text.h"
-
-static const char AppPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Molvane.exe";
-static const char UninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Molvane archiver";
 
 // before + text + after into a path-sized buffer; false when it does not fit,
 // so that a cut-off command is never registered.
@@ -20,7 +20,25 @@ static bool Surround(char* dst, const char* before, const char* text, const char
            AppendText(dst, PathCapacity, after);
 }
 
-static bool MainProgramPath(char* path) { return SiblingPath(path, "Molvane.exe"); }
+static bool MainProgramPath(char* path) { return SiblingPath(path, MainProgramFile); }
+
+static const char RecoveryExtension[] = ".rev";
+
+static bool RecoveryExtensionIsProducts()
+{
+    char type[80];
+    ReadRegString(HKEY_CLASSES_ROOT, RecoveryExtension, "", type, "", sizeof type);
+    return AsciiEqualNoCase(type, RecoveryDocType);
+}
+
+// ".rev" is recorded as an archive extension is, and taken only when its
+// previous owner could be recorded whole.
+static bool TakeRecoveryExtension()
+{
+    OwnedKey key;
+    return RecoveryExtensionIsProducts() || (ComposeOwnedKey(key, RecoveryExtension, true) &&
+                                             PreviousOwnerFits(key) && BackUpPreviousOwner(key));
+}
 
 void RegisterAppPath()
 {
@@ -43,16 +61,16 @@ void RegisterDocumentTypes()
         const char* key;
         const char* value;
     } rows[] = {
-        {"Molvane", LoadMessage(5109)},
-        {"Molvane\\shell\\open\\command", openText},
-        {"Molvane\\DefaultIcon", archiveIconText},
-        {"Molvane.ZIP", LoadMessage(5110)},
-        {"Molvane.ZIP\\shell\\open\\command", openText},
-        {"Molvane.ZIP\\DefaultIcon", archiveIconText},
-        {".rev", "Molvane.REV"},
-        {"Molvane.REV", LoadMessage(5111)},
-        {"Molvane.REV\\shell\\open\\command", openText},
-        {"Molvane.REV\\DefaultIcon", volumeIconText},
+        {MOLVANE_ARCHIVE_TYPE, LoadMessage(IDS_NATIVE_TYPE)},
+        {MOLVANE_ARCHIVE_TYPE "\\shell\\open\\command", openText},
+        {MOLVANE_ARCHIVE_TYPE "\\DefaultIcon", archiveIconText},
+        {MOLVANE_ZIP_TYPE, LoadMessage(IDS_ZIP_TYPE)},
+        {MOLVANE_ZIP_TYPE "\\shell\\open\\command", openText},
+        {MOLVANE_ZIP_TYPE "\\DefaultIcon", archiveIconText},
+        {RecoveryExtension, TakeRecoveryExtension() ? RecoveryDocType : NULL},
+        {MOLVANE_RECOVERY_TYPE, LoadMessage(IDS_RECOVERY_TYPE)},
+        {MOLVANE_RECOVERY_TYPE "\\shell\\open\\command", openText},
+        {MOLVANE_RECOVERY_TYPE "\\DefaultIcon", volumeIconText},
     };
     for (const auto& row : rows)
         if (row.value)
@@ -62,8 +80,33 @@ void RegisterDocumentTypes()
 
 void RegisterUninstallEntry()
 {
-    WriteRegString(HKEY_LOCAL_MACHINE, UninstallKey, "DisplayName", LoadMessage(5101));
+    WriteRegString(HKEY_LOCAL_MACHINE, UninstallEntryKey, "DisplayName", LoadMessage(IDS_DISPLAY_NAME));
     char path[PathCapacity], command[PathCapacity];
     if (ModulePath(path) && Surround(command, "\"", path, "\""))
-        WriteRegString(HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString", command);
+        WriteRegString(HKEY_LOCAL_MACHINE, UninstallEntryKey, "UninstallString", command);
+}
+
+void GiveBackRecoveryExtension()
+{
+    if (!RecoveryExtensionIsProducts())
+        return;
+    OwnedKey key;
+    if (ComposeOwnedKey(key, RecoveryExtension, true) && HasWholeBackup(key)) {
+        GiveBackWhole(key);
+        return;
+    }
+    // Taken by a version that kept no record, or it named the product
+    // before: only what the product wrote goes.
+    DeleteRegValue(HKEY_CLASSES_ROOT, RecoveryExtension, "");
+    DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, RecoveryExtension);
+}
+
+void RemoveUninstallEntry()
+{
+    // A sub-key another program put below the entry keeps the key, but the
+    // product no longer shows as installed.
+    DeleteRegValue(HKEY_LOCAL_MACHINE, UninstallEntryKey, "DisplayName");
+    DeleteRegValue(HKEY_LOCAL_MACHINE, UninstallEntryKey, "UninstallString");
+    if (!RegKeyHasSubKeys(HKEY_LOCAL_MACHINE, UninstallEntryKey))
+        DeleteRegKey(HKEY_LOCAL_MACHINE, UninstallEntryKey);
 }

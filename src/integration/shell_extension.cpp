@@ -4,6 +4,7 @@
 
 #include "registry/registry.h"
 #include "support/platform.h"
+#include "support/product_names.h"
 
 #define CLASS_ID "{5C1E7A42-3B9D-4F60-A2C8-71D4E09B6F35}"
 
@@ -37,7 +38,7 @@ static const char* const SharedHandlers[] = {
 static void Register()
 {
     char module[PathCapacity];
-    if (SiblingPath(module, "xqvext.dll") && GetFileAttributesA(module) != INVALID_FILE_ATTRIBUTES) {
+    if (SiblingPath(module, ShellExtensionFile) && GetFileAttributesA(module) != INVALID_FILE_ATTRIBUTES) {
         WriteRegString(HKEY_CLASSES_ROOT, ClassKey, "", "Molvane");
         WriteRegString(HKEY_CLASSES_ROOT, ServerKey, "", module);
         WriteRegString(HKEY_CLASSES_ROOT, ServerKey, "ThreadingModel", "Apartment");

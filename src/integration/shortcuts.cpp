@@ -7,7 +7,9 @@
 
 #include "integration/link_title.h"
 #include "lang/messages.h"
+#include "res/resource_ids.h"
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
 
@@ -117,14 +119,14 @@ static void ApplyProgramGroup(int csidl, bool create, const GroupItem* items, ch
 void ApplyShortcuts(const IntegrationOptions& options, char* groupPath)
 {
     char target[PathCapacity];
-    const char* mainTarget = SiblingPath(target, "Molvane.exe") ? target : NULL;
+    const char* mainTarget = SiblingPath(target, MainProgramFile) ? target : NULL;
     ApplyMainShortcut(CSIDL_DESKTOPDIRECTORY, options.flag[FlagDesktop] != 0, mainTarget);
     ApplyMainShortcut(CSIDL_STARTMENU, options.flag[FlagStartMenu] != 0, mainTarget);
 
     const GroupItem items[GroupItemCount] = {
-        {"Molvane.exe", "Molvane"},
-        {"Molvane.hlp", LoadMessage(5102)},
-        {"Xqv.txt", LoadMessage(5103)},
+        {MainProgramFile, "Molvane"},
+        {HelpFileLinkTarget, LoadMessage(IDS_HELP_TITLE)},
+        {ConsoleManualFile, LoadMessage(IDS_MANUAL_TITLE)},
     };
     bool create = options.flag[FlagProgramGroup] != 0;
     ApplyProgramGroup(CSIDL_PROGRAMS, create, items, groupPath);

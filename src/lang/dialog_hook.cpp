@@ -5,8 +5,7 @@
 #include "lang/dialog_localization.h"
 #include "lang/language_resources.h"
 #include "support/test_hooks.h"
-
-const char HelpFile[] = "molvane.hlp";
+#include "support/product_names.h"
 
 static void OpenHelp(HWND window, unsigned helpContext)
 {

@@ -5,8 +5,5 @@
 
 enum { DialogIsPropertyPage = 1 };
 
-// The product's help file, named without a folder: WinHelp finds it.
-extern const char HelpFile[];
-
 void CommonDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const char* dialogName,
                       unsigned helpContext, unsigned flags);

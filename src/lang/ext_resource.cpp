@@ -1,6 +1,7 @@
 #include "lang/ext_resource.h"
 
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/text.h"
 
 HINSTANCE ResourceInstance;
@@ -11,7 +12,7 @@ void ExtResource::Load(HINSTANCE own, const char* path)
     Release();
     char modulePath[PathCapacity];
     bool ok = path ? CopyText(modulePath, sizeof modulePath, path) : ModulePath(modulePath);
-    ok = ok && ReplaceNameInPath(modulePath, sizeof modulePath, "xqvlng.dll");
+    ok = ok && ReplaceNameInPath(modulePath, sizeof modulePath, LanguageModuleFile);
     HMODULE module = ok ? LoadLibraryA(modulePath) : NULL;
     if (module) {
         ResourceInstance = module;

@@ -124,6 +124,130 @@ LONG DeleteRegKey(HKEY root, const char* subPath)
     return RegDeleteKeyA(root, path);
 }
 
+LONG ReadRegValue(HKEY root, const char* subPath, const char* valueName, RegValueData& value)
+{
+    HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
+    if (!key)
+        return ERROR_FILE_NOT_FOUND;
+    value.size = ValueDataCapacity;
+    LONG status = RegQueryValueExA(key, valueName, NULL, &value.type, value.data, &value.size);
+    RegCloseKey(key);
+    if (status == ERROR_SUCCESS)
+        value.data[value.size] = 0xFF;
+    else if (status != ERROR_MORE_DATA)
+        status = ERROR_FILE_NOT_FOUND;
+    return status;
+}
+
+bool WriteRegValue(HKEY root, const char* subPath, const char* valueName, const RegValueData& value)
+{
+    return WriteValue(root, subPath, valueName, value.type, value.data, value.size);
+}
+
+// Reads the value at index of an open key whole; ERROR_NO_MORE_ITEMS after
+// the last, ERROR_MORE_DATA when its name or its data does not fit.
+static LONG EnumValue(HKEY key, DWORD index, char* name, RegValueData& value)
+{
+    DWORD nameLength = ValueNameCapacity;
+    value.size = ValueDataCapacity;
+    LONG status = RegEnumValueA(key, index, name, &nameLength, NULL, &value.type, value.data, &value.size);
+    if (status == ERROR_SUCCESS)
+        value.data[value.size] = 0xFF;
+    return status;
+}
+
+static bool ValuesFit(HKEY key)
+{
+    char name[ValueNameCapacity];
+    RegValueData value;
+    for (DWORD index = 0;; ++index) {
+        LONG status = EnumValue(key, index, name, value);
+        if (status == ERROR_NO_MORE_ITEMS)
+            return true;
+        if (status != ERROR_SUCCESS)
+            return false;
+    }
+}
+
+bool RegValuesFit(HKEY root, const char* subPath)
+{
+    HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
+    if (!key)
+        return true;
+    bool fit = ValuesFit(key);
+    RegCloseKey(key);
+    return fit;
+}
+
+bool CopyRegValues(HKEY fromRoot, const char* from, HKEY toRoot, const char* to)
+{
+    HKEY source = OpenKey(fromRoot, from, KEY_QUERY_VALUE);
+    if (!source)
+        return false;
+    bool ok = ValuesFit(source);
+    HKEY target = ok ? CreateKeyForWrite(toRoot, to) : NULL;
+    ok = target != NULL;
+    char name[ValueNameCapacity];
+    RegValueData value;
+    for (DWORD index = 0; ok; ++index) {
+        LONG status = EnumValue(source, index, name, value);
+        if (status == ERROR_NO_MORE_ITEMS)
+            break;
+        TEST_FAULT_POINT();
+        ok = status == ERROR_SUCCESS &&
+             RegSetValueExA(target, name, 0, value.type, value.data, value.size) == ERROR_SUCCESS;
+    }
+    if (target)
+        RegCloseKey(target);
+    RegCloseKey(source);
+    return ok;
+}
+
+void DeleteRegValues(HKEY root, const char* subPath)
+{
+    HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE | KEY_SET_VALUE);
+    if (!key)
+        return;
+    // Deleting a value moves the later ones down to its index; the index
+    // goes on only past values that stay.
+    for (DWORD index = 0;;) {
+        char name[ValueNameCapacity];
+        DWORD nameLength = sizeof name;
+        LONG status = RegEnumValueA(key, index, name, &nameLength, NULL, NULL, NULL, NULL);
+        if (status == ERROR_NO_MORE_ITEMS || (status != ERROR_SUCCESS && status != ERROR_MORE_DATA))
+            break;
+        TEST_FAULT_POINT();
+        if (status != ERROR_SUCCESS || RegDeleteValueA(key, name) != ERROR_SUCCESS)
+            ++index;
+    }
+    RegCloseKey(key);
+}
+
+// Sub-keys and values of a key; false when it cannot be opened.
+static bool CountContents(HKEY root, const char* subPath, DWORD& subKeys, DWORD& values)
+{
+    HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
+    if (!key)
+        return false;
+    bool ok = RegQueryInfoKeyA(key, NULL, NULL, NULL, &subKeys, NULL, NULL, &values, NULL, NULL, NULL, NULL) ==
+              ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+bool RegKeyHasSubKeys(HKEY root, const char* subPath)
+{
+    DWORD subKeys = 0, values = 0;
+    return CountContents(root, subPath, subKeys, values) && subKeys != 0;
+}
+
+void DeleteRegKeyIfEmpty(HKEY root, const char* subPath)
+{
+    DWORD subKeys = 0, values = 0;
+    if (CountContents(root, subPath, subKeys, values) && subKeys == 0 && values == 0)
+        DeleteRegKey(root, subPath);
+}
+
 static unsigned g_deletedInPass;
 static unsigned g_lastPasses;
 

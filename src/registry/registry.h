@@ -7,6 +7,20 @@
 
 enum { KeyPathCapacity = 256, TreePathCapacity = 200, SubKeyNameCapacity = 200, ChildPathCapacity = 512 };
 
+// A value taken whole, with its type: a name of up to 255 characters (the
+// longest the 95 family allows) and up to 16 KiB of data (more than a value
+// of the 95 family can hold). A larger value is never cut short: the
+// operations below report that it does not fit.
+enum { ValueNameCapacity = 256, ValueDataCapacity = 16384 };
+struct RegValueData {
+    DWORD type;
+    DWORD size;
+    // One byte more than a value holds: a string without its terminator is
+    // written back with a byte other than NUL behind it, as RegSetValueExA
+    // (Wine's at least) otherwise stores that NUL too.
+    BYTE data[ValueDataCapacity + 1];
+};
+
 // False when the composed path would not fit capacity bytes.
 bool SettingsKeyPath(HKEY root, const char* subPath, char* path, size_t capacity);
 
@@ -27,6 +41,24 @@ bool WriteSettingsDword(const char* subPath, const char* valueName, DWORD value)
 bool ReadSettingsString(const char* subPath, const char* valueName, char* buffer, const char* defaultText,
                         DWORD bufferSize);
 DWORD ReadSettingsDword(const char* subPath, const char* valueName, DWORD defaultValue);
+
+// The value as stored: ERROR_SUCCESS; ERROR_FILE_NOT_FOUND when the key or
+// the value is absent; ERROR_MORE_DATA when it does not fit.
+LONG ReadRegValue(HKEY root, const char* subPath, const char* valueName, RegValueData& value);
+bool WriteRegValue(HKEY root, const char* subPath, const char* valueName, const RegValueData& value);
+// True when every value of the key fits a RegValueData and its name fits
+// ValueNameCapacity; a missing key has no values and fits.
+bool RegValuesFit(HKEY root, const char* subPath);
+// Creates the key to (also when from has no values) and copies every value
+// of from into it, types and bytes as stored. False, before anything is
+// written, when from is missing or one of its values does not fit.
+bool CopyRegValues(HKEY fromRoot, const char* from, HKEY toRoot, const char* to);
+// Deletes every value of the key, the default value included; sub-keys stay.
+void DeleteRegValues(HKEY root, const char* subPath);
+// Deletes the key only while it holds neither values nor sub-keys, so that
+// nothing another program put there goes with it on any Windows family.
+void DeleteRegKeyIfEmpty(HKEY root, const char* subPath);
+bool RegKeyHasSubKeys(HKEY root, const char* subPath);
 
 // Passes the last DeleteRegKeyTree ran (0 when the single deletion did it).
 unsigned LastDeleteTreePasses();

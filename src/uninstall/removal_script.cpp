@@ -2,9 +2,75 @@
 
 #include <windows.h>
 
+#include "app/manual_deletion.h"
+#include "support/code_page.h"
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/text.h"
 #include "uninstall/removal_text.h"
+
+// The interpreter reads a batch file in the OEM code page, while the system
+// gives this program its paths in the ANSI one. A path goes into the script
+// converted exactly; where it has no exact form there (or the interpreter
+// would read it as another name), its short form is tried the same way.
+static bool InterpreterForm(const char* path, const LeadByteTable& oem, char* out, size_t capacity)
+{
+    if (ConvertExactly(CP_ACP, CP_OEMCP, path, out, capacity) && ScriptPathRefusal(out, oem) == PathRefusal::None)
+        return true;
+    char shortPath[PathCapacity];
+    DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
+    return n != 0 && n < sizeof shortPath && ConvertExactly(CP_ACP, CP_OEMCP, shortPath, out, capacity) &&
+           ScriptPathRefusal(out, oem) == PathRefusal::None;
+}
+
+// COMSPEC, or when it is unset or empty the system's own interpreter.
+static bool Interpreter(bool nt, char* path)
+{
+    path[0] = '\0';
+    DWORD n = GetEnvironmentVariableA("COMSPEC", path, PathCapacity);
+    if (n >= PathCapacity)
+        return false;
+    if (n != 0)
+        return true;
+    UINT m = nt ? GetSystemDirectoryA(path, PathCapacity) : GetWindowsDirectoryA(path, PathCapacity);
+    return m != 0 && m < PathCapacity && JoinPath(path, PathCapacity, path, nt ? "cmd.exe" : "COMMAND.COM");
+}
+
+// The script's text and the command line that starts it; script gets the
+// file's path. Everything is composed before the file is made, so a refused
+// path leaves no script behind.
+static bool Compose(bool nt, const char* executable, char* script, char* text, size_t* length, char* command)
+{
+    char folder[PathCapacity];
+    DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
+    if (n == 0 || n >= sizeof folder)
+        return false;
+    n = GetTempPathA(PathCapacity, script);
+    if (n == 0 || n >= PathCapacity || !AppendText(script, PathCapacity, RemovalScriptFile))
+        return false;
+    char temp[PathCapacity];
+    if (!CopyText(temp, sizeof temp, script))
+        return false;
+    *NameInPath(temp) = '\0';
+
+    LeadByteTable oem;
+    CodePageLeadBytes(CP_OEMCP, oem);
+    char executableForm[PathCapacity];
+    char folderForm[PathCapacity];
+    char scriptForm[PathCapacity];
+    // The script's own name is ASCII, the same in every OEM code page.
+    if (!InterpreterForm(executable, oem, executableForm, sizeof executableForm) ||
+        !InterpreterForm(folder, oem, folderForm, sizeof folderForm) ||
+        !InterpreterForm(temp, oem, scriptForm, sizeof scriptForm) ||
+        !AppendText(scriptForm, sizeof scriptForm, RemovalScriptFile))
+        return false;
+
+    char interpreter[PathCapacity];
+    return Interpreter(nt, interpreter) &&
+           ComposeRemovalScript(text, RemovalScriptCapacity, nt, oem, executableForm, folderForm, scriptForm,
+                                length) &&
+           ComposeInterpreterCommand(command, InterpreterCommandCapacity, nt, interpreter, script);
+}
 
 // A script that could not be written whole is removed: a cut-off line
 // would be a different command.
@@ -24,35 +90,18 @@ static bool WriteScript(const char* path, const char* text, size_t length)
 void StartRemovalScript()
 {
     char executable[PathCapacity];
-    char folder[PathCapacity];
     char script[PathCapacity];
-    if (!ModulePath(executable))
-        return;
-    DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
-    if (n == 0 || n >= sizeof folder)
-        return;
-    n = GetTempPathA(sizeof script, script);
-    if (n == 0 || n >= sizeof script || !AppendText(script, sizeof script, "Uninstall_Xqv.Bat"))
-        return;
-
-    char interpreter[PathCapacity];
-    interpreter[0] = '\0';
-    n = GetEnvironmentVariableA("COMSPEC", interpreter, sizeof interpreter);
-    if (n >= sizeof interpreter)
-        return;
-    if (n == 0)
-        interpreter[0] = '\0';
-
-    // Everything is composed before the file is made, so a refused path
-    // leaves no script behind.
-    bool nt = NtMajorVersion() != 0;
     char text[RemovalScriptCapacity];
     size_t length = 0;
     char command[InterpreterCommandCapacity];
-    if (!ComposeRemovalScript(text, sizeof text, nt, executable, folder, script, &length) ||
-        !ComposeInterpreterCommand(command, sizeof command, nt, interpreter, script) ||
-        !WriteScript(script, text, length))
+    bool nt = NtMajorVersion() != 0;
+    if (!ModulePath(executable))
         return;
+    // Whatever keeps the script from running, the user is told what is left.
+    if (!Compose(nt, executable, script, text, &length, command) || !WriteScript(script, text, length)) {
+        ShowManualDeletionMessage(executable);
+        return;
+    }
 
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
@@ -63,7 +112,10 @@ void StartRemovalScript()
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_HIDE;
     } else {
-        nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS, 0, NULL);
+        // Inheritable, or the child's standard handles would name whatever
+        // it holds at that value.
+        SECURITY_ATTRIBUTES inherited = {sizeof inherited, NULL, TRUE};
+        nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, NULL);
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
         creationFlags = DETACHED_PROCESS;
@@ -73,8 +125,12 @@ void StartRemovalScript()
     // folder as its current directory, or "rd" could not remove it.
     SetCurrentDirectoryA("..");
     PROCESS_INFORMATION process;
-    CreateProcessA(NULL, command, NULL, NULL, TRUE, creationFlags, NULL, NULL, &startup, &process);
+    BOOL started = CreateProcessA(NULL, command, NULL, NULL, TRUE, creationFlags, NULL, NULL, &startup, &process);
     if (!nt)
         CloseHandle(nul);
+    if (!started) {
+        DeleteFileA(script);
+        ShowManualDeletionMessage(executable);
+    }
     ExitProcess(0);
 }

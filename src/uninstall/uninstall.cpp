@@ -1,40 +1,20 @@
 #include "uninstall/uninstall.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
-#include "integration/associations.h"
-#include "integration/options.h"
-#include "integration/shell_extension.h"
-#include "integration/shortcuts.h"
 #include "lang/ext_resource.h"
 #include "lang/messages.h"
-#include "registry/registry.h"
+#include "res/resource_ids.h"
 #include "support/message_template.h"
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
+#include "uninstall/entry_guard.h"
+#include "uninstall/left_over.h"
 #include "uninstall/removal_script.h"
 #include "uninstall/uninstall_list.h"
 
-static const char ListFileName[] = "Uninstall.lst";
-
-void RemoveIntegration()
-{
-    IntegrationOptions none;
-    ZeroMemory(&none, sizeof none);
-    ApplyFileAssociations(none);
-    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, NULL, NULL);
-    ApplyShellExtension(none);
-    ApplyShortcuts(none, NULL);
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane");
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane.ZIP");
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, "Molvane.REV");
-    DeleteRegKeyTree(HKEY_CLASSES_ROOT, ".rev");
-    DeleteRegKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Molvane archiver");
-    DeleteRegKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Molvane.exe");
-    DeleteRegKeyTree(HKEY_CURRENT_USER, "");
-}
 
 static size_t ReadFromHandle(void* context, char* buffer, size_t capacity)
 {
@@ -44,50 +24,185 @@ static size_t ReadFromHandle(void* context, char* buffer, size_t capacity)
     return got;
 }
 
-// One pass over the list; returns how many entries it deleted.
-static unsigned long DeleteListedOnce(HANDLE list, const char* folder)
+// What became of an entry in one pass.
+enum EntryOutcome {
+    EntryDeleted,
+    EntryDone,     // missing, or never to be deleted: not tried again
+    EntryWaiting   // there and not deleted, a folder waiting for its contents
+};
+
+static EntryOutcome DeleteListed(InstallationPlace& place, const char* entry)
 {
-    SetFilePointer(list, 0, NULL, FILE_BEGIN);
-    ListReader reader;
-    StartListReader(reader, ReadFromHandle, list);
-    char entry[ListLineCapacity];
-    unsigned long deleted = 0;
-    while (NextListEntry(reader, entry)) {
-        char path[PathCapacity];
-        if (!ListEntryPath(path, sizeof path, folder, entry))
-            continue;
-        DWORD attributes = GetFileAttributesA(path);
+    char path[PathCapacity];
+    if (!ListEntryPath(path, sizeof path, place.folder, entry))
+        return EntryDone;
+    EntryCheck check = CheckEntry(place, entry, path);
+    BOOL ok = FALSE;
+    switch (check.verdict) {
+    case EntryMissing:
+    case EntryRefused:
+        return EntryDone;
+    case EntryLink:
+        ok = RemoveLink(place, check.handle);
+        break;
+    case EntryPlain:
         SetFileAttributesA(path, 0);
-        BOOL ok = (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-                      ? RemoveDirectoryA(path)
-                      : DeleteFileA(path);
-        if (ok)
-            ++deleted;
+        ok = (check.attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryA(path) : DeleteFileA(path);
+        break;
     }
-    TEST_RECORD_NUMBER("ListPass", deleted);
-    return deleted;
+    return ok ? EntryDeleted : EntryWaiting;
 }
+
+// A file of the installation folder that is deleted by its name, not from
+// the list; a link is removed alone or left.
+static void DeleteNamedFile(InstallationPlace& place, const char* name, bool clearAttributes)
+{
+    char path[PathCapacity];
+    if (!JoinPath(path, sizeof path, place.folder, name))
+        return;
+    EntryCheck check = CheckEntry(place, name, path);
+    if (check.verdict == EntryLink) {
+        if (check.attributes & FILE_ATTRIBUTE_DIRECTORY)
+            CloseHandle(check.handle);
+        else
+            RemoveLink(place, check.handle);
+    } else if (check.verdict == EntryPlain) {
+        if (clearAttributes)
+            SetFileAttributesA(path, 0);
+        DeleteFileA(path);
+    }
+}
+
+// The entries done with, one bit each by their place in the list, and the
+// span of the list that still holds entries to try: a pass reads only that
+// span and tries only the entries not done, so the work grows with the
+// entries and the folders waiting for their contents, not with the passes
+// times the entries. Without room for the bits every pass tries every entry.
+class ListProgress {
+public:
+    explicit ListProgress(HANDLE list) : bits_(NULL), count_(0), startIndex_(0), startOffset_(0), endIndex_(NoEnd)
+    {
+        DWORD high = 0;
+        DWORD size = GetFileSize(list, &high);
+        if (size == INVALID_FILE_SIZE || high != 0)
+            return;
+        // Every entry but the last takes at least a byte and a line feed.
+        size_t count = size / 2 + 1;
+        bits_ = (unsigned char*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, count / 8 + 1);
+        if (bits_)
+            count_ = count;
+    }
+    ~ListProgress()
+    {
+        if (bits_)
+            HeapFree(GetProcessHeap(), 0, bits_);
+    }
+    ListProgress(const ListProgress&) = delete;
+    ListProgress& operator=(const ListProgress&) = delete;
+
+    // One pass over the list; returns how many entries it deleted.
+    unsigned long Pass(HANDLE list, InstallationPlace& place)
+    {
+        unsigned long deleted = 0, tried = 0;
+        size_t index = startIndex_, end = endIndex_;
+        bool waiting = false;
+        ListReader reader;
+        ReadFromStart(list, reader);
+        char entry[ListLineCapacity];
+        while (index < end && NextListEntry(reader, entry)) {
+            size_t at = index++;
+            if (Done(at))
+                continue;
+            ++tried;
+            EntryOutcome outcome = DeleteListed(place, entry);
+            if (outcome == EntryDeleted)
+                ++deleted;
+            if (outcome != EntryWaiting && at < count_) {
+                bits_[at / 8] |= (unsigned char)(1u << (at % 8));
+            } else if (bits_) {
+                if (!waiting) {
+                    startIndex_ = at;
+                    startOffset_ = reader.lineStart;
+                    waiting = true;
+                }
+                endIndex_ = at + 1;
+            }
+        }
+        if (bits_ && !waiting)
+            endIndex_ = 0;
+        TEST_RECORD_NUMBER("ListTried", tried);
+        TEST_RECORD_NUMBER("ListPass", deleted);
+        return deleted;
+    }
+
+    // After the last pass: every entry not done with, which that pass found
+    // still there and could not delete, goes to the report.
+    void EachWaiting(HANDLE list, InstallationPlace& place, LeftOverReport& report)
+    {
+        size_t index = startIndex_;
+        ListReader reader;
+        ReadFromStart(list, reader);
+        char entry[ListLineCapacity];
+        while (index < endIndex_ && NextListEntry(reader, entry))
+            if (!Done(index++))
+                report.Consider(place, entry);
+    }
+
+private:
+    static const size_t NoEnd = ~(size_t)0;
+    // The list from the first entry still to try.
+    void ReadFromStart(HANDLE list, ListReader& reader) const
+    {
+        LONG high = 0;
+        SetFilePointer(list, (LONG)startOffset_, &high, FILE_BEGIN);
+        StartListReaderAt(reader, ReadFromHandle, list, startOffset_);
+    }
+    bool Done(size_t index) const { return index < count_ && (bits_[index / 8] & (1u << (index % 8))); }
+
+    unsigned char* bits_;
+    size_t count_;
+    size_t startIndex_, startOffset_;  // the first entry still to try
+    size_t endIndex_;                  // behind the last one
+};
 
 void Uninstall()
 {
     char executable[PathCapacity];
-    char folder[PathCapacity];
-    if (!ModulePath(executable) || !InstallationFolderOf(executable, folder, sizeof folder))
+    InstallationPlace place;
+    if (!ModulePath(executable) || !InstallationFolderOf(executable, place.folder, sizeof place.folder) ||
+        !AppendPathSeparatorBounded(place.folder, sizeof place.folder))
         return;
-    SetCurrentDirectoryA(folder);
-    if (!AppendPathSeparatorBounded(folder, sizeof folder))
-        return;
+    // Every name below is joined to the folder's full name, never taken
+    // from the current directory. The removal script names the folder it
+    // removes by the current directory, so the uninstall only goes on once
+    // the folder was entered; entered by its name ending in a backslash, as
+    // Windows would drop a trailing blank of the name without it.
+    bool entered = SetCurrentDirectoryA(place.folder) != FALSE;
 
-    if (MessageBoxA(NULL, LoadMessage(5107), LoadMessage(5104), MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) !=
+    if (MessageBoxA(NULL, LoadMessage(IDS_CONFIRM), LoadMessage(IDS_UNINSTALL_CAPTION), MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) !=
         IDYES)
         return;
 
-    HANDLE list = CreateFileA(ListFileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
+    // The folder is checked after the confirmation, right before the first
+    // change, so that one removed while the question was shown is caught.
+    // Its list is named in full even where that is longer than a path may be.
+    char listPath[PathCapacity + sizeof UninstallListFile];
+    CopyText(listPath, sizeof listPath, place.folder);
+    AppendText(listPath, sizeof listPath, UninstallListFile);
+    HANDLE list = INVALID_HANDLE_VALUE;
+    DWORD folderAttributes = GetFileAttributesA(place.folder);
+    if (entered && folderAttributes != INVALID_FILE_ATTRIBUTES && (folderAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        TextLength(listPath) < PathCapacity)
+        list = CreateFileA(listPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, NULL);
+    if (list != INVALID_HANDLE_VALUE && !LocateInstallation(place, list)) {
+        CloseHandle(list);
+        list = INVALID_HANDLE_VALUE;
+    }
     if (list == INVALID_HANDLE_VALUE) {
-        char text[MessageCapacity + sizeof ListFileName];
-        FillTemplate(text, sizeof text, LoadMessage(5108), ListFileName);
-        MessageBoxA(NULL, text, LoadMessage(5104), MB_ICONERROR | MB_SETFOREGROUND);
+        char text[MessageCapacity + sizeof listPath];
+        FillTemplate(text, sizeof text, LoadMessage(IDS_NO_LIST), listPath);
+        MessageBoxA(NULL, text, LoadMessage(IDS_UNINSTALL_CAPTION), MB_ICONERROR | MB_SETFOREGROUND);
         return;
     }
 
@@ -95,16 +210,19 @@ void Uninstall()
     // The language module's file is in the list; it must not be in use.
     TheExtResource().Release();
 
-    static const char* const helpIndexFiles[] = {"molvane.gid", "molvane.fts"};
-    for (const char* name : helpIndexFiles) {
-        SetFileAttributesA(name, 0);
-        DeleteFileA(name);
-    }
+    for (const char* name : HelpIndexFiles)
+        DeleteNamedFile(place, name, true);
 
-    while (DeleteListedOnce(list, folder) != 0) {
+    {
+        ListProgress progress(list);
+        while (progress.Pass(list, place) != 0) {
+        }
+        LeftOverReport report(list, executable);
+        progress.EachWaiting(list, place, report);
+        report.Show();
     }
     CloseHandle(list);
-    DeleteFileA(ListFileName);
+    DeleteNamedFile(place, UninstallListFile, false);
 
     StartRemovalScript();
 }

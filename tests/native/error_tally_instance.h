@@ -1,10 +1,4 @@
-// The process-wide error tally for a native test program; the product
-// defines its own with its other process-wide objects.
+// The process-wide error tally of a native test program comes from the
+// molvane_tally library, which every native test links.
 #pragma once
 #include "support/error_tally.h"
-
-ErrorTally& TheErrorTally()
-{
-    static ErrorTally tally;
-    return tally;
-}

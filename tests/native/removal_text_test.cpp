@@ -12,7 +12,7 @@ std::string Script(bool nt, const char* exe, const char* folder, const char* scr
 {
     std::vector<char> buffer(RemovalScriptCapacity);
     size_t length = 12345;
-    bool done = ComposeRemovalScript(buffer.data(), buffer.size(), nt, exe, folder, script, &length);
+    bool done = ComposeRemovalScript(buffer.data(), buffer.size(), nt, LeadBytes(), exe, folder, script, &length);
     if (ok)
         *ok = done;
     EXPECT_EQ(std::string(buffer.data()).size(), length);
@@ -70,29 +70,107 @@ TEST_F(RemovalScript, PercentIsDoubledAndDoubleByteTextKept)
               Script(true, exe.c_str(), folder.c_str(), "C:\\T%\\Uninstall_Xqv.Bat"));
 }
 
+// Every character with a meaning to the batch language that a folder name
+// may hold, one folder each: the script names it as it is, '%' doubled.
+TEST_F(RemovalScript, QuotingCarriesEveryCharacterANameMayHold)
+{
+    const struct {
+        const char* name;
+        const char* written;
+    } cases[] = {
+        {"a b", "a b"},       {"x&y", "x&y"},     {"p(q)r", "p(q)r"}, {"c^d", "c^d"},     {"w!x", "w!x"},
+        {"100%", "100%%"},    {"it's", "it's"},   {"a,b", "a,b"},     {"a;b", "a;b"},     {"a=b", "a=b"},
+        {"[a]", "[a]"},       {"{b}", "{b}"},     {"~t", "~t"},       {"@x", "@x"},       {"#1", "#1"},
+        {"v2..x", "v2..x"},   {"%OS%", "%%OS%%"}, {"^%!", "^%%!"},    {"blank ", "blank "}, {"...x", "...x"},
+        {"all a&(b)^!%',;=[]{}~@#", "all a&(b)^!%%',;=[]{}~@#"},
+    };
+    for (auto& c : cases) {
+        std::string folder = std::string("C:\\t\\") + c.name + "\\in";
+        std::string exe = folder + "\\Uninstall.exe";
+        std::string script = std::string("C:\\t\\") + c.name + "\\Uninstall_Xqv.Bat";
+        std::string w = std::string("C:\\t\\") + c.written;
+        EXPECT_EQ(PathRefusal::None, ScriptPathRefusal(folder.c_str(), LeadBytes())) << c.name;
+        EXPECT_EQ(Expected(true, w + "\\in\\Uninstall.exe", w + "\\in", w + "\\Uninstall_Xqv.Bat"),
+                  Script(true, exe.c_str(), folder.c_str(), script.c_str()))
+            << c.name;
+    }
+}
+
+// What no quoting can carry, and why.
 TEST_F(RemovalScript, PathsBatchQuotingCannotCarryAreRefused)
 {
-    const char* refused[] = {
-        "C:\\a\"b", "C:\\a\r\ndel x", "C:\\a\nb", "C:\\a\tb", "C:\\a\x1A", "C:\\wow!",
-        "C:\\*",    "C:\\a?",          "C:\\a<b", "C:\\a>b", "C:\\a|b",
+    const struct {
+        const char* path;
+        PathRefusal why;
+        // Also refused when further components follow it.
+        bool inner = true;
+    } cases[] = {
+        {"C:\\a\"b", PathRefusal::Quote},
+        {"C:\\a\r\ndel x", PathRefusal::ControlCharacter},
+        {"C:\\a\nb", PathRefusal::ControlCharacter},
+        {"C:\\a\tb", PathRefusal::ControlCharacter},
+        {"C:\\a\x1A", PathRefusal::ControlCharacter},
+        {"C:\\*", PathRefusal::Wildcard},
+        {"C:\\a?", PathRefusal::Wildcard},
+        {"C:\\a<b", PathRefusal::Redirection},
+        {"C:\\a>b", PathRefusal::Redirection},
+        {"C:\\a|b", PathRefusal::Redirection},
+        // The system's path parsing drops a component's trailing dot and the
+        // last component's trailing blanks: the text would name another file.
+        {"C:\\v2.\\in", PathRefusal::TrailingDotOrBlank},
+        {"C:\\v2..\\in", PathRefusal::TrailingDotOrBlank},
+        {"C:\\a\\in.", PathRefusal::TrailingDotOrBlank},
+        {"C:\\a\\in ", PathRefusal::TrailingDotOrBlank, false},
+        {"C:\\a\\.\\in", PathRefusal::TrailingDotOrBlank},
+        {"C:\\a\\..\\in", PathRefusal::TrailingDotOrBlank},
     };
-    for (const char* bad : refused) {
-        std::string folder = bad;
+    for (auto& c : cases) {
+        EXPECT_EQ(c.why, ScriptPathRefusal(c.path, LeadBytes())) << c.path;
+        std::string folder = c.path;
         std::string exe = folder + "\\Uninstall.exe";
         for (int which = 0; which < 3; ++which) {
             std::string e = which == 0 ? exe : "C:\\i\\Uninstall.exe";
             std::string f = which == 1 ? folder : "C:\\i";
             std::string s = which == 2 ? folder + "\\Uninstall_Xqv.Bat" : "C:\\T\\Uninstall_Xqv.Bat";
             bool ok = true;
-            EXPECT_EQ("", Script(true, e.c_str(), f.c_str(), s.c_str(), &ok)) << bad << " " << which;
-            EXPECT_FALSE(ok);
+            bool refused = c.inner || which == 1;
+            EXPECT_EQ(refused, Script(true, e.c_str(), f.c_str(), s.c_str(), &ok).empty()) << c.path << " " << which;
+            EXPECT_EQ(!refused, ok);
         }
-        EXPECT_FALSE(BatchQuotable(bad, true)) << bad;
     }
-    // What quoting carries: blanks, '&', parentheses, '^', ';', ',', '='.
-    EXPECT_TRUE(BatchQuotable("C:\\Tom & Jerry (x) ^a;b,c=d\\Uninstall.exe", false));
-    EXPECT_TRUE(BatchQuotable("C:\\100%", true));
-    EXPECT_FALSE(BatchQuotable("C:\\100%", false));
+    for (const char* carried : {"C:\\", "C:\\a b\\x", "C:\\a.b\\c", "C:\\x\\Uninstall.exe"})
+        EXPECT_EQ(PathRefusal::None, ScriptPathRefusal(carried, LeadBytes())) << carried;
+}
+
+// The paths arrive in the interpreter's code page and go out byte for byte:
+// letters of 437 and 866, and 936 characters stepped as characters.
+TEST_F(RemovalScript, CodePageBytesGoOutUnchanged)
+{
+    LeadByteTable single{};
+    LeadByteTable cp936 = LeadBytes();
+    const struct {
+        const LeadByteTable* codePage;
+        const char* folder;
+    } cases[] = {
+        {&single, "C:\\M\x81ller \xE1\x82"},       // "Müller ßé" in 437
+        {&single, "C:\\\x86\xA4 \xFF\xE0"},        // "Жд", a no-break blank and "р" in 866
+        {&cp936, "C:\\\xD6\xD0\xCE\xC4 \x95\x5C"},  // "中文" and a character ending in 0x5C
+        {&cp936, "C:\\\xD6\xD0.\\x"},              // a dot behind a character of two bytes
+    };
+    for (auto& c : cases) {
+        std::string folder = c.folder, exe = folder + "\\Uninstall.exe";
+        std::string script = folder + "\\Uninstall_Xqv.Bat";
+        std::vector<char> buffer(RemovalScriptCapacity);
+        size_t length = 0;
+        bool ok = ComposeRemovalScript(buffer.data(), buffer.size(), true, *c.codePage, exe.c_str(), folder.c_str(),
+                                       script.c_str(), &length);
+        if (folder.find(".\\") != std::string::npos) {
+            EXPECT_FALSE(ok) << c.folder;
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.folder;
+        EXPECT_EQ(Expected(true, exe, folder, script), std::string(buffer.data(), length));
+    }
 }
 
 TEST_F(RemovalScript, TextThatDoesNotFitIsRefusedWhole)
@@ -102,14 +180,14 @@ TEST_F(RemovalScript, TextThatDoesNotFitIsRefusedWhole)
     for (size_t capacity : {whole.size(), whole.size() / 2, (size_t)1}) {
         std::vector<char> buffer(capacity, 'x');
         size_t length = 99;
-        EXPECT_FALSE(ComposeRemovalScript(buffer.data(), capacity, true, exe.c_str(), folder.c_str(), script.c_str(),
-                                          &length));
+        EXPECT_FALSE(ComposeRemovalScript(buffer.data(), capacity, true, LeadBytes(), exe.c_str(), folder.c_str(),
+                                          script.c_str(), &length));
         EXPECT_EQ('\0', buffer[0]);
         EXPECT_EQ(0u, length);
     }
     std::vector<char> exact(whole.size() + 1);
-    EXPECT_TRUE(ComposeRemovalScript(exact.data(), exact.size(), true, exe.c_str(), folder.c_str(), script.c_str(),
-                                     nullptr));
+    EXPECT_TRUE(ComposeRemovalScript(exact.data(), exact.size(), true, LeadBytes(), exe.c_str(), folder.c_str(),
+                                     script.c_str(), nullptr));
     EXPECT_EQ(whole, exact.data());
     // The longest paths, every byte a '%', still fit the fixed capacity.
     std::string longest(PathCapacity - 1, '%');
@@ -133,12 +211,14 @@ TEST_F(RemovalScript, InterpreterCommandLine)
 {
     const char* cmd = "C:\\windows\\system32\\cmd.exe";
     const char* script = "C:\\Tom & Jerry\\Temp\\Uninstall_Xqv.Bat";
-    EXPECT_EQ("\"C:\\windows\\system32\\cmd.exe\" /c \"\"C:\\Tom & Jerry\\Temp\\Uninstall_Xqv.Bat\"\"",
+    EXPECT_EQ("\"C:\\windows\\system32\\cmd.exe\" /d /v:off /c \"\"C:\\Tom & Jerry\\Temp\\Uninstall_Xqv.Bat\"\"",
               Command(true, cmd, script));
     EXPECT_EQ("\"C:\\COMMAND.COM\" /c \"C:\\WINDOWS\\TEMP\\Uninstall_Xqv.Bat\"",
               Command(false, "C:\\COMMAND.COM", "C:\\WINDOWS\\TEMP\\Uninstall_Xqv.Bat"));
-    // COMSPEC unset: the command line names no program, as it is.
-    EXPECT_EQ("\"\" /c \"\"C:\\T\\Uninstall_Xqv.Bat\"\"", Command(true, "", "C:\\T\\Uninstall_Xqv.Bat"));
+    // A '!' stays text with delayed expansion off; a '%' alone is not
+    // expanded; the command line is ANSI, double-byte characters included.
+    EXPECT_EQ("\"C:\\cmd.exe\" /d /v:off /c \"\"C:\\t!x 100% \xD6\xD0\x95\x5C\\Uninstall_Xqv.Bat\"\"",
+              Command(true, "C:\\cmd.exe", "C:\\t!x 100% \xD6\xD0\x95\x5C\\Uninstall_Xqv.Bat"));
 }
 
 TEST_F(RemovalScript, InterpreterCommandLineRefusedNotTruncated)
@@ -147,16 +227,28 @@ TEST_F(RemovalScript, InterpreterCommandLineRefusedNotTruncated)
     bool ok = false;
     std::string full = Command(true, longest.c_str(), longest.c_str(), InterpreterCommandCapacity, &ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(2 * (PathCapacity - 1) + 10, full.size());
+    EXPECT_EQ(2 * (PathCapacity - 1) + 20, full.size());
     EXPECT_EQ("", Command(true, longest.c_str(), longest.c_str(), full.size(), &ok));
     EXPECT_FALSE(ok);
     EXPECT_EQ(full, Command(true, longest.c_str(), longest.c_str(), full.size() + 1, &ok));
     EXPECT_TRUE(ok);
-    // On the command line a '%' cannot be escaped inside quotes.
-    for (const char* script : {"C:\\100%\\Uninstall_Xqv.Bat", "C:\\%OS%\\Uninstall_Xqv.Bat", "C:\\a!\\x.bat",
-                               "C:\\a\"\\x.bat"}) {
-        EXPECT_EQ("", Command(true, "C:\\cmd.exe", script, InterpreterCommandCapacity, &ok)) << script;
-        EXPECT_FALSE(ok);
+    const struct {
+        const char* script;
+        PathRefusal why;
+    } refused[] = {
+        // Two '%' may enclose a variable that the interpreter expands on
+        // its command line, and inside quotes nothing escapes them.
+        {"C:\\%OS%\\Uninstall_Xqv.Bat", PathRefusal::PercentPair},
+        {"C:\\1%\\2%\\Uninstall_Xqv.Bat", PathRefusal::PercentPair},
+        {"C:\\a\"\\x.bat", PathRefusal::Quote},
+        {"C:\\a.\\x.bat", PathRefusal::TrailingDotOrBlank},
+    };
+    for (auto& c : refused) {
+        EXPECT_EQ(c.why, CommandPathRefusal(c.script)) << c.script;
+        for (bool nt : {true, false}) {
+            EXPECT_EQ("", Command(nt, "C:\\cmd.exe", c.script, InterpreterCommandCapacity, &ok)) << c.script;
+            EXPECT_FALSE(ok);
+        }
     }
     EXPECT_EQ("", Command(false, "C:\\a\"b\\cmd.exe", "C:\\x.bat", InterpreterCommandCapacity, &ok));
     EXPECT_FALSE(ok);

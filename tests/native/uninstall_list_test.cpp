@@ -86,6 +86,104 @@ TEST_F(UninstallList, JoinedPathThatDoesNotFitIsSkipped)
     EXPECT_STREQ("", path);
 }
 
+// The names an entry passes on its way down, each as the part of the entry
+// that leads to it with the name itself in brackets; "!" marks an ambiguous
+// one, "=" the entry's own name.
+std::string Steps(const char* entry)
+{
+    std::string out;
+    EntryStep step;
+    for (size_t from = 0; NextEntryStep(entry, from, step); from = step.end) {
+        if (!out.empty())
+            out += " | ";
+        out += std::string(entry, step.begin) + "[" + std::string(entry + step.begin, step.end - step.begin) + "]";
+        if (step.ambiguous)
+            out += "!";
+        if (step.last)
+            out += "=";
+    }
+    return out;
+}
+
+TEST_F(UninstallList, EntryWayIsWalkedNameByName)
+{
+    const struct {
+        const char* entry;
+        const char* steps;
+    } cases[] = {
+        {"file.txt", "[file.txt]="},
+        {"a\\b\\c.txt", "[a] | a\\[b] | a\\b\\[c.txt]="},
+        {"a/b\\c", "[a] | a/[b] | a/b\\[c]="},
+        // Empty names and "." lead nowhere new.
+        {"a\\\\b", "[a] | a\\\\[b]="},
+        {".\\a\\.\\b", ".\\[a] | .\\a\\.\\[b]="},
+        {"sub\\", "[sub]="},
+        {"sub\\.", "[sub]="},
+        {".", ""},
+        {".\\", ""},
+        {"", ""},
+        // A folder name ending in a blank or a dot is not what Windows
+        // finds when asked about it alone.
+        {"a \\b.txt", "[a ]! | a \\[b.txt]="},
+        {"a.\\b.txt", "[a.]! | a.\\[b.txt]="},
+        {"x..", "[x..]!="},
+        {" lead\\b", "[ lead] |  lead\\[b]="},
+        // The trail byte 0x5C of a double-byte character is no separator,
+        // and a trail byte is never taken for a blank.
+        {"\x95\x5C\\b", "[\x95\x5C] | \x95\x5C\\[b]="},
+        {"\xB2\xE2\xCA\xD4", "[\xB2\xE2\xCA\xD4]="},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(c.steps, Steps(c.entry)) << c.entry;
+}
+
+TEST_F(UninstallList, WhereARealPathLies)
+{
+    const struct {
+        const char* path;
+        const char* folder;
+        PathPlace place;
+    } cases[] = {
+        {"\\\\?\\C:\\inst", "\\\\?\\C:\\inst", PathSame},
+        {"\\\\?\\C:\\INST\\", "\\\\?\\c:\\inst", PathSame},
+        {"\\\\?\\C:\\inst", "\\\\?\\C:\\inst\\", PathSame},
+        {"\\\\?\\C:\\inst\\sub", "\\\\?\\C:\\Inst", PathBelow},
+        {"\\\\?\\C:\\inst\\a\\b", "\\\\?\\C:\\inst\\", PathBelow},
+        {"\\\\?\\C:\\inst2", "\\\\?\\C:\\inst", PathOutside},
+        {"\\\\?\\C:\\ins", "\\\\?\\C:\\inst", PathOutside},
+        {"\\\\?\\C:\\tgt", "\\\\?\\C:\\inst", PathOutside},
+        {"\\\\?\\Z:\\tmp\\host", "\\\\?\\C:\\inst", PathOutside},
+        // A drive's root, whose real path keeps its backslash.
+        {"\\\\?\\C:", "\\\\?\\C:\\", PathSame},
+        {"\\\\?\\C:\\file.txt", "\\\\?\\C:\\", PathBelow},
+        {"\\\\?\\D:\\file.txt", "\\\\?\\C:\\", PathOutside},
+        {"\\\\?\\UNC\\server\\share\\inst\\x", "\\\\?\\UNC\\Server\\share\\inst", PathBelow},
+        // Only ASCII letters fold: of a double-byte character both bytes
+        // must agree, even a trail byte that looks like a letter or a
+        // backslash.
+        {"C:\\\xB0\x41\\x", "C:\\\xB0\x41", PathBelow},
+        {"C:\\\xB0\x61", "C:\\\xB0\x41", PathOutside},
+        {"C:\\\x95\x5C", "C:\\\x95", PathOutside},
+        {"C:\\\x95\x5Cx", "C:\\\x95\x5C", PathOutside},
+        {"C:\\\x95\x5C\\x", "C:\\\x95\x5C", PathBelow},
+        {"C:\\\xC4", "C:\\\xE4", PathOutside},
+        // Names compare alike.
+        {"File.TXT", "file.txt", PathSame},
+        {"file.txt", "file.txt.", PathOutside},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(c.place, PlaceOfPath(c.path, c.folder)) << c.path << " in " << c.folder;
+}
+
+TEST(UninstallListSingleByte, LettersBeyondAsciiCompareExactly)
+{
+    UseSingleByteCodePage();
+    EXPECT_EQ(PathBelow, PlaceOfPath("C:\\\xB0\x41\\x", "C:\\\xB0\x61"));
+    EXPECT_EQ(PathOutside, PlaceOfPath("C:\\\xC4", "C:\\\xE4"));
+    EXPECT_EQ(PathSame, PlaceOfPath("C:\\\x95\x5C", "C:\\\x95"));
+    EXPECT_EQ(PathBelow, PlaceOfPath("C:\\\x95\\x", "C:\\\x95"));
+}
+
 struct Memory {
     std::string bytes;
     size_t at = 0;
@@ -123,6 +221,25 @@ TEST_F(UninstallList, LinesAreTrimmedAndBlankOnesSkipped)
     EXPECT_TRUE(Entries("\r\n\n \n", 512).empty());
 }
 
+TEST_F(UninstallList, ByteOrderMarkAtTheStartIsSkipped)
+{
+    const struct {
+        const char* list;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "first.txt\r\nsecond.txt", {"first.txt", "second.txt"}},
+        {"\xEF\xBB\xBF\r\nsecond.txt", {"second.txt"}},
+        {"\xEF\xBB\xBF", {}},
+        // Only at the very start: elsewhere the bytes are part of a name.
+        {"first.txt\n\xEF\xBB\xBF" "b", {"first.txt", "\xEF\xBB\xBF" "b"}},
+        {"\xEF\xBB" "x", {"\xEF\xBB" "x"}},
+        {" \xEF\xBB\xBF" "a", {" \xEF\xBB\xBF" "a"}},
+    };
+    for (auto& c : cases)
+        for (size_t chunk : {(size_t)1, (size_t)2, (size_t)512})
+            EXPECT_EQ(c.want, Entries(c.list, chunk)) << c.list << " " << chunk;
+}
+
 // Long entries shown by their length, so a failure stays readable.
 std::vector<std::string> Short(const std::vector<std::string>& entries)
 {
@@ -145,6 +262,32 @@ TEST_F(UninstallList, OverlongLinesAndNulBytesAreSkippedWhole)
     std::vector<std::string> want = {longest, longest, "ok.txt"};
     for (size_t chunk : {(size_t)7, (size_t)512})
         EXPECT_EQ(Short(want), Short(Entries(list, chunk))) << chunk;
+}
+
+// Each entry with the offset of its line; a reader started at one of those
+// offsets goes on exactly as the first one did from there.
+TEST_F(UninstallList, EntriesKnowWhereTheirLinesBegin)
+{
+    std::string list = "a.txt\r\n\r\n  \t\nb.txt  \n" + std::string(ListLineCapacity + 5, 'z') + "\nsub\\c\r\nlast";
+    const std::vector<std::pair<std::string, size_t>> want = {
+        {"a.txt", 0}, {"b.txt", 13}, {"sub\\c", 21 + ListLineCapacity + 6}, {"last", 21 + ListLineCapacity + 6 + 7}};
+    for (size_t chunk : {(size_t)1, (size_t)5, (size_t)512}) {
+        Memory m{list, 0, chunk};
+        ListReader reader;
+        StartListReader(reader, ReadMemory, &m);
+        std::vector<std::pair<std::string, size_t>> got;
+        char line[ListLineCapacity];
+        while (NextListEntry(reader, line))
+            got.push_back({line, reader.lineStart});
+        EXPECT_EQ(want, got) << chunk;
+        for (size_t i = 0; i < want.size(); ++i) {
+            Memory rest{list, want[i].second, chunk};
+            ListReader resumed;
+            StartListReaderAt(resumed, ReadMemory, &rest, want[i].second);
+            ASSERT_TRUE(NextListEntry(resumed, line));
+            EXPECT_EQ(want[i], std::make_pair(std::string(line), resumed.lineStart));
+        }
+    }
 }
 
 }  // namespace

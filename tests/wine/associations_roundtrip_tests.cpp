@@ -1,337 +1,189 @@
-// wine-versions: win98 win10
-// Round trip of the file associations: random previous owners of every
-// extension, their ShellNew keys and the native volumes; associate
-// everything, give everything back, and compare with the state before. What
-// may differ is written down once, in AllowedDifferences.
+// wine-versions: win98 winme win2k winxp win7 win10
+// Round trip of everything the product registers, against random previous
+// owners: the twelve types' extensions, ".rev" and the native volumes, with
+// values of every registry type and length, "ShellNew" keys with random
+// sets of values, keys without default values and the product's own type
+// names in other letter cases. Per seed: setup; setup again with some types
+// unticked; setup with them ticked again; sometimes another program takes
+// keys back; uninstall. Afterwards every key of another program is byte for
+// byte what the model in round_trip_model.h expects. The steps run in this
+// process, as the program runs them.
 #include <gtest/gtest.h>
+
+#include <stdio.h>
 
 #include <chrono>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "integration/associations.h"
+#include "integration_steps.h"
+#include "round_trip_model.h"
+#include "support/platform.h"
 #include "support/scratch_copy.h"
 #include "support/wine_test.h"
+#include "uninstall/uninstall.h"
 
 namespace {
 
+using rt::Keys;
+using rt::Values;
+
 const HKEY Classes = HKEY_CLASSES_ROOT;
-const int SeedCount = 256;
 const char ReplayVariable[] = "MOLVANE_ROUNDTRIP_SEED";
+const char CountVariable[] = "MOLVANE_ROUNDTRIP_SEEDS";
+const int DefaultSeedCount = 200;
+const char ClassKey[] = "clsid\\{5c1e7a42-3b9d-4f60-a2c8-71d4e09b6f35}";
+const char UninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Molvane archiver";
+const char AppPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Molvane.exe";
+const char ApprovedKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
+const char ClassId[] = "{5C1E7A42-3B9D-4F60-A2C8-71D4E09B6F35}";
 
-// The 19 extensions of the twelve types; the first is the native one, the
-// second ZIP.
-const char* const Extensions[] = {".xqv", ".zip", ".cab", ".arj", ".lzh", ".lha", ".ace", ".tar", ".gz",  ".tgz",
-                                  ".uue", ".xxe", ".uu",  ".bz2", ".tbz2", ".bz", ".tbz", ".jar", ".iso"};
-
-const unsigned char NativeTemplate[20] = {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73,
-                                          0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-const unsigned char ZipTemplate[22] = {0x50, 0x4B, 0x05, 0x06};
-
-struct Context {
-    bool shellIntegration;  // flag 23 of the record that associated
-    bool dataBranch;        // "New" templates as registry bytes (95, 98, NT 4.0)
-    int takenVolumes;       // volumes .x00 onward that associating takes
-};
-
-Context PlatformContext()
+// Looked at after every seed: the keys the product takes over, its own keys
+// (which must be gone) and the parents of the shell extension's handlers.
+std::vector<std::string> WatchedKeys()
 {
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
-    if (v == "win98")
-        return {true, true, 100};
-    if (v != "win10")
-        ADD_FAILURE() << "no expectations for Windows version '" << v << "'";
-    return {true, false, 30};
-}
-
-std::string Volume(int i)
-{
-    char name[8];
-    snprintf(name, sizeof name, ".x%02d", i);
-    return name;
-}
-
-std::vector<std::string> TopKeys()
-{
-    std::vector<std::string> keys(std::begin(Extensions), std::end(Extensions));
-    for (int i = 0; i < 100; ++i)
-        keys.push_back(Volume(i));
+    std::vector<std::string> keys = steps::OwnedKeys();
+    for (const char* key : {"molvane", "molvane.zip", "molvane.rev", ClassKey, "*\\shellex", "folder\\shellex",
+                            "drive\\shellex", "directory\\shellex", "exefile\\shellex"})
+        keys.push_back(key);
     return keys;
 }
 
-std::string ShellNew(const std::string& ext) { return ext + "\\shellnew"; }
-
-using Keys = wt::RegSnapshot;
-using Values = std::map<std::string, wt::RegValue>;
-
-wt::RegValue Sz(const std::string& text) { return {REG_SZ, text + '\0'}; }
-
-// As the program's registry layer reads a value into a buffer of capacity
-// bytes: it must fit, with its terminator if it fills the buffer.
-bool Fits(const wt::RegValue& v, size_t capacity)
-{
-    return v.data.size() < capacity || (v.data.size() == capacity && v.data.back() == '\0');
-}
-
-std::string AsText(const wt::RegValue& v) { return std::string(v.data.c_str()); }
-
-const wt::RegValue* Find(const Keys& keys, const std::string& key, const std::string& name)
-{
-    auto k = keys.find(key);
-    if (k == keys.end())
-        return nullptr;
-    auto v = k->second.find(name);
-    return v == k->second.end() ? nullptr : &v->second;
-}
-
-bool NamesTheProduct(const std::string& type)
-{
-    return lstrcmpiA(type.c_str(), "Molvane") == 0 || lstrcmpiA(type.c_str(), "Molvane.ZIP") == 0;
-}
-
-bool PointsAtProduct(const Keys& keys, const std::string& key)
-{
-    const wt::RegValue* v = Find(keys, key, "");
-    return v && Fits(*v, 80) && NamesTheProduct(AsText(*v));
-}
-
-// What giving back finds recorded for an extension: its backup, or for one
-// that already pointed at the product (no backup) the defaults.
-struct Recorded {
-    bool existed;
-    std::string type, content, shellNew;
-};
-
-Recorded RecordOf(const Keys& before, const std::string& ext)
-{
-    if (!before.count(ext))
-        return {false, "", "", ""};
-    if (PointsAtProduct(before, ext))
-        return {true, "", "", ""};
-    auto text = [&](const std::string& key, const char* name, size_t capacity) {
-        const wt::RegValue* v = Find(before, key, name);
-        return v && Fits(*v, capacity) ? AsText(*v) : std::string();
-    };
-    Recorded r{true, text(ext, "", 512), text(ext, "Content Type", 512), text(ShellNew(ext), "FileName", 1024)};
-    const wt::RegValue* nullFile = Find(before, ShellNew(ext), "NullFile");
-    if (r.shellNew.empty() && nullFile && Fits(*nullFile, 10))
-        r.shellNew = "*";
-    return r;
-}
-
-bool IsTemplateType(const std::string& ext) { return ext == ".xqv" || ext == ".zip"; }
-
-std::string TemplateBytes(const std::string& ext)
-{
-    return ext == ".zip" ? std::string((const char*)ZipTemplate, sizeof ZipTemplate)
-                         : std::string((const char*)NativeTemplate, sizeof NativeTemplate);
-}
-
-// The model: starting from the state before, each entry turns what was into
-// what comes back. Every other difference is a fault. Not compared: the
-// backups below HKEY_CURRENT_USER\Software\Molvane\Setup, which stay.
-struct AllowedDifference {
-    const char* what;
-    void (*apply)(Keys& expected, const Keys& before, const Context& context);
-};
-
-void ForExistingExtensions(Keys& expected, const Keys& before,
-                           void (*each)(Keys&, const std::string&, const Recorded&))
-{
-    for (const char* ext : Extensions) {
-        Recorded r = RecordOf(before, ext);
-        if (r.existed)
-            each(expected, ext, r);
-    }
-}
-
-const AllowedDifference AllowedDifferences[] = {
-    {"The default value of an extension comes back as a REG_SZ text, empty where the key had none, where it "
-     "named the product (no backup is taken of the product) or where it did not fit 511 characters.",
-     [](Keys& expected, const Keys& before, const Context&) {
-         ForExistingExtensions(expected, before, [](Keys& e, const std::string& ext, const Recorded& r) {
-             e[ext][""] = Sz(r.type);
-         });
-     }},
-    {"\"Content Type\" of an extension comes back as a REG_SZ text; an empty one, and any of an extension that "
-     "named the product, is removed.",
-     [](Keys& expected, const Keys& before, const Context&) {
-         ForExistingExtensions(expected, before, [](Keys& e, const std::string& ext, const Recorded& r) {
-             if (r.content.empty())
-                 e[ext].erase("Content Type");
-             else
-                 e[ext]["Content Type"] = Sz(r.content);
-         });
-     }},
-    {"With shell integration on, the ShellNew key of the native and ZIP extensions is replaced: none of its "
-     "values stay but those the next two entries bring back; the key itself stays, even where there was none, "
-     "and on Windows 95, 98 and NT 4.0 it keeps the product's template as \"Data\".",
-     [](Keys& expected, const Keys& before, const Context& context) {
-         if (!context.shellIntegration)
-             return;
-         for (const char* ext : {".xqv", ".zip"}) {
-             if (!RecordOf(before, ext).existed)
-                 continue;
-             Values& values = expected[ShellNew(ext)];
-             values.clear();
-             if (context.dataBranch)
-                 values["Data"] = {REG_BINARY, TemplateBytes(ext)};
-         }
-     }},
-    {"\"FileName\" in ShellNew comes back as a REG_SZ text when it was not empty; an empty one, and any of an "
-     "extension that named the product, is removed.",
-     [](Keys& expected, const Keys& before, const Context&) {
-         ForExistingExtensions(expected, before, [](Keys& e, const std::string& ext, const Recorded& r) {
-             auto k = e.find(ShellNew(ext));
-             if (k != e.end())
-                 k->second.erase("FileName");
-             if (!r.shellNew.empty() && r.shellNew[0] != '*')
-                 e[ShellNew(ext)]["FileName"] = Sz(r.shellNew);
-         });
-     }},
-    {"Without a non-empty \"FileName\", a \"NullFile\" of at most 9 characters comes back as an empty REG_SZ "
-     "text; a longer one is not recorded (it stays only where the key was not replaced).",
-     [](Keys& expected, const Keys& before, const Context&) {
-         ForExistingExtensions(expected, before, [](Keys& e, const std::string& ext, const Recorded& r) {
-             if (r.shellNew == "*")
-                 e[ShellNew(ext)]["NullFile"] = Sz("");
-         });
-     }},
-    {"Volume keys the product took (.x00 to .x29 on the NT family, .x00 to .x99 elsewhere) and volume keys that "
-     "named the product have no backup: each comes back with the native extension's recorded type as its "
-     "default value and its recorded \"Content Type\" (where not empty; a taken volume loses its own), keeping "
-     "its other values, or is deleted where the native extension had no key or no recorded type.",
-     [](Keys& expected, const Keys& before, const Context& context) {
-         Recorded native = RecordOf(before, ".xqv");
-         for (int i = 0; i < 100; ++i) {
-             std::string volume = Volume(i);
-             bool taken = i < context.takenVolumes;
-             if (!taken && !PointsAtProduct(before, volume))
-                 continue;
-             if (!native.existed || native.type.empty()) {
-                 expected.erase(volume);
-                 continue;
-             }
-             Values& values = expected[volume];
-             if (taken)
-                 values.erase("Content Type");
-             values[""] = Sz(native.type);
-             if (!native.content.empty())
-                 values["Content Type"] = Sz(native.content);
-         }
-     }},
-};
-
-Keys Expected(const Keys& before, const Context& context)
-{
-    Keys expected = before;
-    for (const AllowedDifference& d : AllowedDifferences)
-        d.apply(expected, before, context);
-    return expected;
-}
-
-// Random previous owners ------------------------------------------------
+// Random previous owners -------------------------------------------------
 
 struct Random {
     std::mt19937 engine;
     explicit Random(unsigned seed) : engine(seed) {}
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(engine) < p; }
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); }
-    std::string Bytes(int max) { return Exactly(Below(max + 1)); }
-    std::string Exactly(int count)
+    std::string Bytes(int count)
     {
         std::string s(count, '\0');
         for (char& c : s)
             c = (char)Below(256);
         return s;
     }
-    // The product's names in a random letter case.
-    std::string ProductName()
+    // Printable text, sometimes with double-byte characters of code page 936.
+    std::string Text(int length)
     {
-        std::string s = Chance(0.5) ? "Molvane" : "Molvane.ZIP";
+        std::string s;
+        while ((int)s.size() < length) {
+            if (length - (int)s.size() >= 2 && Chance(0.05))
+                s += wt::Gbk(u8"档");
+            else
+                s += (char)(' ' + Below(95));
+        }
+        return s;
+    }
+    int Length()
+    {
+        double r = std::uniform_real_distribution<double>(0, 1)(engine);
+        return r < 0.04 ? 600 : r < 0.07 ? 3000 : r < 0.08 ? 16000 : Below(40);
+    }
+    // A value of any type: text, expandable text, bytes, a number, several
+    // texts, a text without its terminator, or empty data of any type.
+    wt::RegValue Value()
+    {
+        switch (Below(7)) {
+        case 0: return {REG_SZ, Text(Length()) + '\0'};
+        case 1: return {REG_EXPAND_SZ, "%SystemRoot%\\" + Text(Below(30)) + '\0'};
+        case 2: return {REG_BINARY, Bytes(Below(64))};
+        case 3: return {REG_DWORD, Bytes(Chance(0.1) ? Below(9) : 4)};
+        case 4: {
+            std::string multi;
+            for (int n = 1 + Below(4); n > 0; --n)
+                multi += Text(1 + Below(Chance(0.1) ? 600 : 20)) + '\0';
+            return {REG_MULTI_SZ, multi + '\0'};
+        }
+        case 5: return {REG_SZ, Text(1 + Length())};
+        default: {
+            const DWORD types[] = {REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ};
+            return {types[Below(5)], ""};
+        }
+        }
+    }
+    std::string InAnyCase(std::string s)
+    {
         for (char& c : s)
             if (Chance(0.5))
                 c = (char)(islower((unsigned char)c) ? toupper((unsigned char)c) : tolower((unsigned char)c));
         return s;
     }
     std::string TypeName() { return "Prog" + std::to_string(Below(1000)) + ".Archive"; }
-    void Extras(Values& values, int max)
-    {
-        const char* names[] = {"PerceivedType", "Flags", "Blob", "Command", "ItemName", "Data"};
-        for (int n = Below(max + 1); n > 0; --n) {
-            std::string name = names[Below(6)];
-            switch (Below(3)) {
-            case 0: values[name] = Sz("extra " + std::to_string(Below(100))); break;
-            case 1: values[name] = {REG_DWORD, Exactly(4)}; break;
-            default: values[name] = {REG_BINARY, Bytes(8)}; break;
-            }
+    // Larger than the program takes whole: the key is then left alone.
+    wt::RegValue TooLarge() { return {REG_BINARY, Bytes(16385 + Below(4000))}; }
+};
+
+const char* const ShellNewNames[] = {"FileName", "NullFile", "Command", "IconPath", "Data", "ItemName", "Handler",
+                                     "Config"};
+const char* const ExtraNames[] = {"PerceivedType", "Flags", "Blob"};
+
+void RandomOwner(Random& r, Keys& state, const std::string& key, bool withShellNew)
+{
+    Values& values = state[key];
+    double d = std::uniform_real_distribution<double>(0, 1)(r.engine);
+    if (d < 0.08)
+        values[""] = rt::Sz(r.InAnyCase(key == ".rev" ? "Molvane.REV" : r.Chance(0.5) ? "Molvane" : "Molvane.ZIP"));
+    else if (d < 0.3)
+        ;  // no default value
+    else if (d < 0.6)
+        values[""] = rt::Sz(r.TypeName());
+    else
+        values[""] = r.Value();
+    if (r.Chance(0.5))
+        values["Content Type"] = r.Chance(0.5) ? rt::Sz("application/x-" + std::to_string(r.Below(1000))) : r.Value();
+    for (int n = r.Below(3); n > 0; --n)
+        values[ExtraNames[r.Below(3)]] = r.Value();
+    bool productNamed = rt::PointsAtProduct(state, key);
+    if (!productNamed && r.Chance(0.2))
+        state[key + "\\openwithprogids"][r.TypeName()] = {REG_NONE, ""};
+    if (withShellNew && r.Chance(0.5)) {
+        Values& shellNew = state[key + "\\shellnew"];
+        if (r.Chance(0.04)) {
+            for (int n = 0; n < 50; ++n)
+                shellNew["Value" + std::to_string(n)] = r.Value();
+        } else {
+            for (int n = r.Below(6); n > 0; --n)
+                shellNew[ShellNewNames[r.Below(8)]] = r.Value();
         }
     }
-    // Absent, empty, the product's, or another program's type.
-    void Default(Values& values, double productShare)
-    {
-        double r = std::uniform_real_distribution<double>(0, 1)(engine);
-        if (r < 0.15)
-            return;
-        if (r < 0.25)
-            values[""] = Sz("");
-        else if (r < 0.25 + productShare)
-            values[""] = Sz(ProductName());
-        else
-            values[""] = Sz(TypeName());
+    if (r.Chance(0.03)) {
+        const char* where[] = {"", "Content Type", "Data"};
+        int w = r.Below(withShellNew ? 3 : 2);
+        if (w < 2 && !productNamed)
+            values[where[w]] = r.TooLarge();
+        else if (w == 2)
+            state[key + "\\shellnew"]["Data"] = r.TooLarge();
     }
-    void ContentType(Values& values, double absentShare)
-    {
-        if (Chance(absentShare))
-            return;
-        values["Content Type"] = Sz(Chance(0.15) ? "" : "application/x-" + std::to_string(Below(1000)));
-    }
-};
+}
 
 Keys RandomState(unsigned seed)
 {
-    Random random(seed);
+    Random r(seed);
     Keys state;
-    for (const char* ext : Extensions) {
-        if (!random.Chance(0.75))
-            continue;
-        Values& values = state[ext];
-        random.Default(values, 0.1);
-        random.ContentType(values, 0.5);
-        random.Extras(values, 2);
-        if (random.Chance(0.2))
-            state[std::string(ext) + "\\openwithprogids"][random.TypeName()] = Sz("");
-        if (!random.Chance(0.55))
-            continue;
-        Values& shellNew = state[ShellNew(ext)];
-        if (random.Chance(0.6))
-            shellNew["FileName"] = Sz(random.Chance(0.25) ? "" : "C:\\Templates\\t" + std::to_string(random.Below(99)));
-        if (random.Chance(0.5)) {
-            const char* texts[] = {"", "", "1", "123456789", "1234567890", "a longer NullFile text"};
-            shellNew["NullFile"] = Sz(texts[random.Below(6)]);
-        }
-        random.Extras(shellNew, 2);
-    }
-    for (int i = 0; i < 100; ++i) {
-        if (!random.Chance(0.4))
-            continue;
-        Values& values = state[Volume(i)];
-        random.Default(values, 0.15);
-        random.ContentType(values, 0.6);
-        random.Extras(values, 1);
-    }
+    for (auto& type : rt::TypeExtensions())
+        for (auto& ext : type)
+            if (r.Chance(0.75))
+                RandomOwner(r, state, ext, true);
+    if (r.Chance(0.75))
+        RandomOwner(r, state, ".rev", true);
+    for (int i = 0; i < 100; ++i)
+        if (r.Chance(0.12))
+            RandomOwner(r, state, rt::Volume(i), false);
+    // Windows 95, 98 and ME store a REG_SZ value as its text up to the first
+    // NUL, with that NUL, whatever length it is given; so does Wine there.
+    if (uh::NtFamily())
+        return state;
+    for (auto& [key, values] : state)
+        for (auto& [name, v] : values)
+            if (v.type == REG_SZ)
+                v.data = std::string(v.data.c_str()) + '\0';
     return state;
 }
 
 // The registry as the test sets and reads it -----------------------------
-
-void Clear()
-{
-    for (auto& key : TopKeys())
-        wt::DeleteTree(Classes, key);
-    wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
-}
 
 void Write(const Keys& state)
 {
@@ -340,31 +192,28 @@ void Write(const Keys& state)
         HKEY key;
         ASSERT_EQ(ERROR_SUCCESS,
                   RegCreateKeyExA(Classes, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
-        for (auto& [name, v] : values)
-            RegSetValueExA(key, name.c_str(), 0, v.type, (const BYTE*)v.data.data(), (DWORD)v.data.size());
         RegCloseKey(key);
+        for (auto& [name, v] : values)
+            steps::Put(Classes, path, name, v.type, v.data);
     }
 }
 
-Keys Read()
+// What stays of the product once it is uninstalled: nothing.
+std::string ProductLeftovers()
 {
-    Keys all;
-    for (auto& key : TopKeys())
-        for (auto& entry : wt::Snapshot(Classes, key))
-            all.insert(entry);
-    return all;
-}
-
-// HKEY_CLASSES_ROOT without the keys the round trip sets.
-Keys RestOfClasses()
-{
-    Keys all = wt::Snapshot(Classes, "");
-    for (auto& key : TopKeys()) {
-        all.erase(key);
-        for (auto it = all.lower_bound(key + "\\"); it != all.end() && it->first.rfind(key + "\\", 0) == 0;)
-            it = all.erase(it);
-    }
-    return all;
+    std::string out;
+    for (const char* key : {"Molvane", "Molvane.ZIP", "Molvane.REV", ClassKey})
+        if (wt::KeyExists(Classes, key))
+            out += std::string("HKCR\\") + key + "\n";
+    if (wt::KeyExists(HKEY_CURRENT_USER, "Software\\Molvane"))
+        out += "HKCU\\Software\\Molvane\n";
+    for (const char* key : {UninstallEntry, AppPath})
+        if (wt::KeyExists(HKEY_LOCAL_MACHINE, key))
+            out += std::string("HKLM\\") + key + "\n";
+    wt::RegValue approved;
+    if (wt::ReadValue(HKEY_LOCAL_MACHINE, ApprovedKey, ClassId, &approved))
+        out += "the approved shell extension\n";
+    return out;
 }
 
 std::string ModuleFolder()
@@ -375,110 +224,187 @@ std::string ModuleFolder()
     return s.substr(0, s.find_last_of('\\'));
 }
 
-// While the product holds everything: what associating must have done.
-std::string CheckAssociated(const Context& context)
+// While the product holds what it took: each key it could record points at
+// it, each it could not is untouched.
+std::string CheckHeld(const Keys& before, const rt::Context& c)
 {
     std::string faults;
-    Keys now = Read();
-    for (const char* ext : Extensions) {
-        std::string ext_(ext);
-        std::string type = ext_ == ".zip" ? "Molvane.ZIP" : "Molvane";
-        const wt::RegValue* v = Find(now, ext, "");
-        if (!v || AsText(*v) != type)
-            faults += ext_ + " does not point at " + type + "\n";
-        if (Find(now, ext, "Content Type"))
-            faults += ext_ + " kept a Content Type\n";
-        if (!context.shellIntegration || !IsTemplateType(ext_))
-            continue;
-        Values expected;
-        if (context.dataBranch) {
-            expected["Data"] = {REG_BINARY, TemplateBytes(ext_)};
-        } else {
-            std::string file = wt::Join(ModuleFolder(), ext_ == ".zip" ? "zipnew.dat" : "xqvnew.dat");
-            expected["FileName"] = Sz(file);
-            if (wt::ReadFile(file) != TemplateBytes(ext_))
-                faults += file + " is not the template\n";
+    Keys now = steps::Read(steps::OwnedKeys());
+    // What a key left alone holds: what it held before, or what giving back
+    // in between made of it.
+    const Keys settled = rt::Expected(before, c);
+    auto untouched = [&](const std::string& key) {
+        Keys was;
+        rt::ReplaceTree(was, key, settled);
+        return wt::Diff(was, steps::Read({key})).empty();
+    };
+    for (int type : c.ticked)
+        for (auto& ext : rt::TypeExtensions()[type]) {
+            // One that named the product is the product's, unless a setup
+            // in between gave it back: then it has to fit like any other.
+            bool takeable = rt::RecordFits(before, ext, true) ||
+                            (rt::PointsAtProduct(before, ext) &&
+                             (!c.unticked.count(type) || rt::RecordFits(settled, ext, true)));
+            std::string want = type == 1 ? "Molvane.ZIP" : "Molvane";
+            const wt::RegValue* v = rt::Find(now, ext, "");
+            if (!takeable) {
+                if (!untouched(ext))
+                    faults += ext + " could not be recorded whole but was touched\n";
+                continue;
+            }
+            if (!v || !(*v == rt::Sz(want)) || rt::Find(now, ext, "Content Type"))
+                faults += ext + " does not point at " + want + " alone\n";
+            if (type > 1 || !c.shellIntegration)
+                continue;
+            Values expected;
+            if (c.dataBranch) {
+                expected["Data"] = {REG_BINARY, type == 0 ? rt::NativeTemplateBytes() : rt::ZipTemplateBytes()};
+            } else {
+                std::string file = wt::Join(ModuleFolder(), type == 1 ? "zipnew.dat" : "xqvnew.dat");
+                expected["FileName"] = rt::Sz(file);
+                if (wt::ReadWholeFile(file) != (type == 0 ? rt::NativeTemplateBytes() : rt::ZipTemplateBytes()))
+                    faults += file + " is not the template\n";
+            }
+            if (now[ext + "\\shellnew"] != expected)
+                faults += ext + "\\ShellNew is not the template entry alone\n";
         }
-        if (now[ShellNew(ext_)] != expected)
-            faults += ext_ + "\\ShellNew is not the template entry\n";
-    }
-    for (int i = 0; i < context.takenVolumes; ++i) {
-        const wt::RegValue* v = Find(now, Volume(i), "");
-        if (!v || AsText(*v) != "Molvane" || Find(now, Volume(i), "Content Type"))
-            faults += Volume(i) + " does not point at Molvane alone\n";
+    bool revTakeable = rt::RecordFits(before, ".rev", true) ||
+                       lstrcmpiA(rt::TextOf(rt::Find(before, ".rev", ""), 80).c_str(), "Molvane.REV") == 0;
+    if (revTakeable != (rt::Find(now, ".rev", "") && *rt::Find(now, ".rev", "") == rt::Sz("Molvane.REV")))
+        faults += ".rev is not held as it should be\n";
+    bool nativeTaken = c.ticked.count(0) && (rt::PointsAtProduct(before, ".xqv") ||
+                                             rt::RecordFits(before, ".xqv", true));
+    for (int i = 0; nativeTaken && i < c.takenVolumes; ++i) {
+        std::string volume = rt::Volume(i);
+        bool takeable = rt::PointsAtProduct(before, volume) || rt::RecordFits(before, volume, false);
+        const wt::RegValue* v = rt::Find(now, volume, "");
+        bool held = v && *v == rt::Sz("Molvane") && !rt::Find(now, volume, "Content Type");
+        if (takeable != held)
+            faults += volume + (takeable ? " is not held\n" : " could not be recorded whole but is held\n");
     }
     return faults;
 }
 
-std::string Model()
+// Another program takes some keys back while the product holds them.
+std::set<std::string> TakeBack(Random& r)
 {
-    std::string out;
-    for (const AllowedDifference& d : AllowedDifferences)
-        out += std::string("  - ") + d.what + "\n";
-    return out;
+    std::vector<std::string> keys = steps::OwnedKeys();
+    std::set<std::string> taken;
+    for (int n = r.Below(4); n > 0; --n)
+        taken.insert(keys[r.Below((int)keys.size())]);
+    for (auto& key : taken) {
+        wt::SetString(Classes, key, "", "Third." + std::to_string(r.Below(100)));
+        if (r.Chance(0.5))
+            wt::SetString(Classes, key, "Content Type", "application/x-third");
+    }
+    return taken;
 }
 
-TEST(AssociationsRoundTrip, EveryPreviousOwnerComesBackAsTheModelAllows)
+unsigned VersionSeedBase()
+{
+    unsigned base = 1000;
+    for (char c : wt::Env("MOLVANE_WINE_VERSION"))
+        base = base * 31 + (unsigned char)c;
+    return base % 1000000 * 1000;
+}
+
+TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays)
 {
     if (!wt::InScratchCopy()) {
         // The copy makes its template files in a folder of its own.
-        printf("allowed differences:\n%s", Model().c_str());
-        wt::ScratchRun run = wt::RunInScratchCopy();
+        printf("allowed differences:\n%s", rt::Model().c_str());
+        wt::ScratchRun run = wt::RunInScratchCopy({}, 900000);
         wt::RemoveTree(wt::ScratchFolder());
         printf("%s", run.output.c_str());
         EXPECT_EQ(0u, run.exitCode);
         EXPECT_NE(std::string::npos, run.output.find("[  PASSED  ] 1 test"));
         return;
     }
-    Context context = PlatformContext();
     std::vector<unsigned> seeds;
     std::string replay = wt::Env(ReplayVariable);
+    std::string count = wt::Env(CountVariable);
+    unsigned base = VersionSeedBase();
     if (!replay.empty())
         seeds.push_back((unsigned)std::stoul(replay));
     else
-        for (int i = 0; i < SeedCount; ++i)
-            seeds.push_back(1000u + (unsigned)i);
+        for (int i = 0; i < (count.empty() ? DefaultSeedCount : std::stoi(count)); ++i)
+            seeds.push_back(base + (unsigned)i);
 
     auto start = std::chrono::steady_clock::now();
-    Clear();
-    Keys rest = RestOfClasses();
-    int failed = 0;
+    steps::Clear();
+    const uh::RegistryState outside = uh::Registry();
+    const std::vector<std::string> watched = WatchedKeys();
+    int failed = 0, takenBack = 0;
     for (unsigned seed : seeds) {
-        // Shell integration is on for two seeds in three.
-        context.shellIntegration = seed % 3 != 0;
         std::string trace = "seed " + std::to_string(seed) + " (replay: " + ReplayVariable + "=" +
                             std::to_string(seed) + ")";
-        Clear();
+        Random r(seed * 7919u + 17u);
+        std::set<int> ticked, unticked;
+        for (int t = 0; t < 12; ++t)
+            if (r.Chance(0.8)) {
+                ticked.insert(t);
+                if (r.Chance(0.4))
+                    unticked.insert(t);
+            }
+        std::set<int> subset;
+        for (int t : ticked)
+            if (!unticked.count(t))
+                subset.insert(t);
+        rt::Context context = rt::PlatformContext(ticked, r.Chance(0.67), unticked);
+
+        steps::Clear();
         Keys generated = RandomState(seed);
         Write(generated);
-        Keys before = Read();
-        ASSERT_EQ("", wt::Diff(generated, before)) << trace << ": the registry does not hold the fixture";
+        Keys before = steps::Read(watched);
+        ASSERT_EQ("", wt::Diff(generated, steps::Read(steps::OwnedKeys())))
+            << trace << ": the registry does not hold the fixture";
 
-        IntegrationOptions everything{};
-        for (int f = 0; f < ArchiveTypeCount; ++f)
-            everything.flag[f] = 1;
-        everything.flag[FlagShellExt] = context.shellIntegration ? 1 : 0;
-        ApplyFileAssociations(everything);
-        std::string associated = CheckAssociated(context);
+        steps::RunSetup(ticked, context.shellIntegration);
+        steps::RunSetup(subset, context.shellIntegration);
+        steps::RunSetup(ticked, context.shellIntegration);
+        std::string held = CheckHeld(before, context);
+        Keys expected = rt::Expected(before, context);
+        if (r.Chance(0.3)) {
+            std::set<std::string> taken = TakeBack(r);
+            rt::TakenBack(expected, before, context, taken, steps::Read(steps::OwnedKeys()));
+            ++takenBack;
+        }
+        RemoveIntegration();
 
-        IntegrationOptions nothing{};
-        ApplyFileAssociations(nothing);
-        std::string diff = wt::Diff(Expected(before, context), Read());
-        if (!associated.empty() || !diff.empty()) {
+        std::string unexpected;
+        for (auto& [line, allowed] : rt::Differences(expected, steps::Read(watched), "HKCR"))
+            if (!allowed)
+                unexpected += line + "\n";
+        std::string leftovers = ProductLeftovers();
+        if (!held.empty() || !unexpected.empty() || !leftovers.empty()) {
             ++failed;
-            ADD_FAILURE() << trace << " failed\nwhile associated:\n"
-                          << associated << "given back, against the model (- expected, + found):\n"
-                          << diff;
+            ADD_FAILURE() << trace << " failed (types " << ticked.size() << ", unticked " << unticked.size()
+                          << ", shell integration " << context.shellIntegration << ")\nwhile held:\n"
+                          << held << "after the uninstall, against the model:\n"
+                          << unexpected << "left of the product:\n"
+                          << leftovers << "expected - / found +:\n"
+                          << wt::Diff(expected, steps::Read(watched));
             if (failed >= 3)
                 break;
         }
     }
-    Clear();
-    EXPECT_EQ("", wt::Diff(rest, RestOfClasses())) << "keys outside the round trip changed";
+    steps::Clear();
+    std::string report;
+    const uh::RegistryState end = uh::Registry();
+    for (auto& [line, allowed] : rt::Differences(outside.classes, end.classes, "HKCR"))
+        if (!allowed)
+            report += line + "\n";
+    for (auto& [line, allowed] : rt::Differences(outside.user, end.user, "HKCU\\Software"))
+        if (!allowed)
+            report += line + "\n";
+    for (auto& [line, allowed] : rt::Differences(outside.uninstall, end.uninstall, "HKLM"))
+        if (!allowed)
+            report += line + "\n";
+    EXPECT_EQ("", report) << "keys outside the round trip changed";
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    printf("seeds run: %zu (%s), %.1f s\n", seeds.size(), context.dataBranch ? "Data branch, 100 volumes"
-                                                                         : "file branch, 30 volumes",
-           seconds);
+    printf("%s: seeds %u to %u (%zu), %d with keys taken back, %s, %.1f s\n",
+           wt::Env("MOLVANE_WINE_VERSION").c_str(), seeds.front(), seeds.back(), seeds.size(), takenBack,
+           rt::PlatformContext({}, true).dataBranch ? "Data branch" : "file branch", seconds);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_tables.h"
 #include "integration/associations.h"
 #include "registry/registry.h"
 #include "support/scratch_copy.h"
@@ -21,15 +22,9 @@ const int FlagCab = 2;
 const int FlagGzip = 7;
 
 // The extensions of each archive type, in flag order.
-const std::vector<std::vector<std::string>> TypeExtensions = {
-    {".xqv"}, {".zip"}, {".cab"}, {".arj"}, {".lzh", ".lha"}, {".ace"}, {".tar"}, {".gz", ".tgz"},
-    {".uue", ".xxe", ".uu"}, {".bz2", ".tbz2", ".bz", ".tbz"}, {".jar"}, {".iso"}};
-
-const unsigned char NativeTemplate[20] = {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73,
-                                          0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-const unsigned char ZipTemplate[22] = {0x50, 0x4B, 0x05, 0x06};
-const std::string NativeBytes((const char*)NativeTemplate, sizeof NativeTemplate);
-const std::string ZipBytes((const char*)ZipTemplate, sizeof ZipTemplate);
+const std::vector<std::vector<std::string>>& TypeExtensions = archive::TypeExtensions;
+const std::string& NativeBytes = archive::NativeTemplateBytes;
+const std::string& ZipBytes = archive::ZipTemplateBytes;
 
 struct Platform {
     const char* version;
@@ -42,7 +37,7 @@ const Platform Platforms[] = {
 const Platform& Current()
 {
     static const Platform unknown{"unknown", false, 30};
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
+    std::string v = wt::RunningWindows().name;
     for (const Platform& p : Platforms)
         if (v == p.version)
             return p;
@@ -219,7 +214,7 @@ TEST_F(Associations, PreviousOwnersAreBackedUpAndGivenBack)
     } cases[] = {
         {"no previous owner", ".cab", {false}, true, 0, "", "", "", {false}},
         {"no previous owner of the native type", ".xqv", {false}, true, 0, "", "", "", {false}},
-        {"a key without values", ".arj", {true}, true, 1, "", "", "", {true, ""}},
+        {"a key without values", ".arj", {true}, true, 1, "", "", "", {true}},
         {"type and content type",
          ".lha",
          {true, "Other.Lha", "application/x-lha"},
@@ -236,7 +231,7 @@ TEST_F(Associations, PreviousOwnersAreBackedUpAndGivenBack)
          ".zip",
          {true, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip", ""},
          true, 1, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip",
-         {true, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip", nullptr}},
+         {true, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip", ""}},
         {"FileName and NullFile, ShellNew left in place",
          ".jar",
          {true, "Other.Jar", nullptr, "C:\\Templates\\empty.jar", ""},
@@ -322,15 +317,28 @@ TEST_F(Associations, VolumeKeysFollowTheFamily)
     }
     EXPECT_EQ(platform.takenVolumes, taken);
     GiveEverythingBack();
+    // Volume keys that did not exist go again.
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(wt::KeyExists(Classes, Volume(i))) << Volume(i);
+
+    // Volumes that named the product before have no previous owner of their
+    // own: they follow the native extension's, as they always did.
+    ClearAll();
+    Put(".xqv", {true, "Other.Xqv", "application/x-xqv"});
+    wt::SetString(Classes, ".x03", "", "molvane");
+    wt::SetString(Classes, ".x40", "", "MOLVANE");
+    ApplyFileAssociations(Record({FlagXqv}));
+    GiveEverythingBack();
     for (int i = 0; i < 100; ++i) {
         SCOPED_TRACE(Volume(i));
-        if (i < taken) {
+        if (i == 3 || i == 40) {
             EXPECT_EQ("Other.Xqv", wt::ReadString(Classes, Volume(i), ""));
             EXPECT_EQ("application/x-xqv", wt::ReadString(Classes, Volume(i), "Content Type"));
         } else {
             EXPECT_FALSE(wt::KeyExists(Classes, Volume(i)));
         }
     }
+
     // Without a previous owner every volume goes, all 100 walked.
     ClearAll();
     ApplyFileAssociations(Record({FlagXqv}));
@@ -348,29 +356,20 @@ TEST_F(Associations, AVolumeAnotherProgramHoldsIsLeftAlone)
     wt::SetString(Classes, ".x50", "", "Third.Volume");
     wt::SetString(Classes, ".x50", "Content Type", "application/x-third");
     ApplyFileAssociations(Record({FlagXqv}));
+    EXPECT_EQ(platform.takenVolumes == 100 ? "Molvane" : "Third.Volume", wt::ReadString(Classes, ".x50", ""));
     // Taken over by the product, then by a third program before giving back.
     wt::SetString(Classes, ".x12", "", "Third.Volume");
     wt::SetString(Classes, ".x12", "Content Type", "application/x-third");
     GiveEverythingBack();
     EXPECT_EQ("Third.Volume", wt::ReadString(Classes, ".x12", ""));
     EXPECT_EQ("application/x-third", wt::ReadString(Classes, ".x12", "Content Type"));
-    if (platform.takenVolumes == 30) {
-        EXPECT_EQ("Third.Volume", wt::ReadString(Classes, ".x50", ""));
-        EXPECT_EQ("application/x-third", wt::ReadString(Classes, ".x50", "Content Type"));
-    } else {
-        EXPECT_EQ("Other.Xqv", wt::ReadString(Classes, ".x50", ""));
-        EXPECT_EQ("<missing>", wt::ReadString(Classes, ".x50", "Content Type"));
-    }
-    EXPECT_EQ("Other.Xqv", wt::ReadString(Classes, ".x11", ""));
+    // Taken over only where the family takes 100, and then given back whole.
+    EXPECT_EQ("Third.Volume", wt::ReadString(Classes, ".x50", ""));
+    EXPECT_EQ("application/x-third", wt::ReadString(Classes, ".x50", "Content Type"));
+    EXPECT_FALSE(wt::KeyExists(Classes, ".x11"));
 }
 
-std::string ModuleFolder()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string s = path;
-    return s.substr(0, s.find_last_of('\\'));
-}
+std::string ModuleFolder() { return wt::TestBinaryFolder(); }
 
 TEST_F(Associations, TemplatesFollowTheWindowsVersion)
 {
@@ -397,7 +396,7 @@ TEST_F(Associations, TemplatesFollowTheWindowsVersion)
         } else {
             EXPECT_FALSE(wt::ReadValue(Classes, shellNew, "Data", &data));
             EXPECT_EQ(file, wt::ReadString(Classes, shellNew, "FileName"));
-            EXPECT_EQ(t.bytes, wt::ReadFile(file));
+            EXPECT_EQ(t.bytes, wt::ReadWholeFile(file));
             EXPECT_FALSE(wt::FileExists(file + ".tmp"));
         }
     }
@@ -427,9 +426,9 @@ TEST_F(Associations, AnExistingTemplateFileIsKeptWhateverItHolds)
     if (Current().dataBranch)
         GTEST_SKIP() << "this Windows takes the template from the registry";
     std::string file = wt::Join(ModuleFolder(), "zipnew.dat");
-    ASSERT_TRUE(wt::WriteFile(file, "not a zip"));
+    ASSERT_TRUE(wt::WriteWholeFile(file, "not a zip"));
     ApplyFileAssociations(Record({FlagZip, FlagShellExt}));
-    EXPECT_EQ("not a zip", wt::ReadFile(file));
+    EXPECT_EQ("not a zip", wt::ReadWholeFile(file));
     EXPECT_EQ(file, wt::ReadString(Classes, ".zip\\ShellNew", "FileName"));
     EXPECT_FALSE(wt::FileExists(file + ".tmp"));
 }
@@ -450,14 +449,14 @@ TEST_F(Associations, ATemplateFileIsCompleteOrAbsentWhereverTheRunDies)
         DeleteFileA(file.c_str());
         wt::ScratchRun run = wt::RunInScratchCopy({{"MOLVANE_FAULT_AFTER", std::to_string(point)}});
         if (wt::FileExists(file))
-            EXPECT_EQ(ZipBytes, wt::ReadFile(file));
+            EXPECT_EQ(ZipBytes, wt::ReadWholeFile(file));
         if (run.exitCode == 0)
             break;
         ASSERT_EQ(99u, run.exitCode) << run.output;
         ASSERT_LT(point, 60);
     }
     // The run that no fault stopped made it, over any leftover of a dead one.
-    EXPECT_EQ(ZipBytes, wt::ReadFile(file));
+    EXPECT_EQ(ZipBytes, wt::ReadWholeFile(file));
     EXPECT_FALSE(wt::FileExists(file + ".tmp"));
     EXPECT_GT(point, 2);
     wt::RemoveTree(wt::ScratchFolder());

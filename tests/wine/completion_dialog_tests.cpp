@@ -1,12 +1,60 @@
+// wine-versions: win10 win98
 // The completion dialog that follows a confirmed setup of the real
 // executable: the folder it names, its launch buttons, and how it ends.
 #include <gtest/gtest.h>
 
 #include "res/resource_ids.h"
+#include "support/product_names.h"
 #include "support/dialog_driver.h"
 #include "support/wine_test.h"
+#include "support/winhelp_stand_in.h"
 
 namespace {
+
+// Stands in for the programs the shell opens text files and web addresses
+// with: the association of ".txt" and the "http" protocol point at a copy
+// of the main program's stand-in, which notes each command line in its log.
+class ShellHandlersStandIn {
+public:
+    static constexpr const char* Folder = "C:\\viewer";
+    ShellHandlersStandIn()
+    {
+        wt::MakeDirs(Folder);
+        wt::CopyOne(wt::Join(wt::ReleaseDir(), "Molvane.exe"), wt::Join(Folder, "viewer.exe"));
+        DeleteFileA(Log().c_str());
+        std::string command = "\"" + wt::Join(Folder, "viewer.exe") + "\" \"%1\"";
+        oldText = wt::ReadString(HKEY_CLASSES_ROOT, ".txt", "");
+        oldHttp = wt::ReadString(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", "");
+        wt::SetString(HKEY_CLASSES_ROOT, "MolvaneTest.Viewer\\shell\\open\\command", "", command);
+        wt::SetString(HKEY_CLASSES_ROOT, ".txt", "", "MolvaneTest.Viewer");
+        wt::SetString(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", "", command);
+    }
+    ~ShellHandlersStandIn()
+    {
+        Restore(".txt", oldText);
+        Restore("http\\shell\\open\\command", oldHttp);
+        wt::DeleteTree(HKEY_CLASSES_ROOT, "MolvaneTest.Viewer");
+    }
+    static std::string Log() { return wt::Join(Folder, "Molvane.log"); }
+    // The command lines the handler was started with, once count are there.
+    std::vector<std::string> Opened(size_t count, DWORD ms = 10000)
+    {
+        DWORD start = GetTickCount();
+        while (wt::LogLines(Log()).size() < count && GetTickCount() - start < ms)
+            Sleep(50);
+        return wt::LogLines(Log());
+    }
+
+private:
+    static void Restore(const char* key, const std::string& old)
+    {
+        if (old == "<missing>")
+            wt::DeleteTree(HKEY_CLASSES_ROOT, key);
+        else
+            wt::SetString(HKEY_CLASSES_ROOT, key, "", old);
+    }
+    std::string oldText, oldHttp;
+};
 
 class CompletionDialog : public ::testing::Test {
 protected:
@@ -110,6 +158,57 @@ TEST_F(CompletionDialog, MissingFilesAndF1ShowNothing)
     }
     EXPECT_TRUE(wt::HelpTopicsOpened(done, log, 2000).empty());
     EXPECT_TRUE(OnlyWindow(done));
+    wt::PressLater(done, IDOK);
+    EXPECT_EQ(0u, run.child.Wait(15000));
+}
+
+// The help button opens the help file's Help Topics window: WinHelp is asked
+// for the finder of "molvane.hlp", named without a folder.
+TEST_F(CompletionDialog, HelpButtonOpensTheHelpTopics)
+{
+    wt::WinHelpStandIn winHelp;
+    ASSERT_TRUE(winHelp.window != nullptr);
+    HWND done = Open("C:\\Molvane\\help");
+    ASSERT_TRUE(done);
+    wt::PressLater(done, IDC_READ_HELP);
+    std::vector<wt::WinHelpStandIn::Request> requests = winHelp.Wait(10000);
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ((unsigned)HELP_FINDER, requests[0].command);
+    EXPECT_EQ("molvane.hlp", requests[0].file);
+    EXPECT_TRUE(IsWindowVisible(done));
+    wt::PressLater(done, IDOK);
+    EXPECT_EQ(0u, run.child.Wait(15000));
+}
+
+// The licence and the price list are opened through the association of
+// their type, the homepage through the shell's handler of web addresses;
+// the dialog stays open.
+TEST_F(CompletionDialog, LicencePriceListAndHomepageOpenThroughTheShell)
+{
+    ShellHandlersStandIn handlers;
+    std::string folder = "C:\\Molvane\\texts";
+    wt::MakeInstallFolder(folder, wt::Build::Probe);
+    wt::WriteWholeFile(wt::Join(folder, "license.txt"), "licence text");
+    wt::WriteWholeFile(wt::Join(folder, "order.txt"), "price list");
+    HWND done = Open(folder);
+    ASSERT_TRUE(done);
+    const struct {
+        int button;
+        std::string opened;
+    } rows[] = {
+        {IDC_LICENSE, wt::Join(folder, "license.txt")},
+        {IDC_PRICES, wt::Join(folder, "order.txt")},
+        {IDC_HOMEPAGE, HomepageUrl},
+    };
+    size_t n = 0;
+    for (auto& row : rows) {
+        wt::Press(done, row.button);
+        std::vector<std::string> lines = handlers.Opened(++n);
+        ASSERT_EQ(n, lines.size()) << row.opened;
+        EXPECT_NE(std::string::npos, lines.back().find("\"" + row.opened + "\"")) << lines.back();
+        EXPECT_TRUE(IsWindowVisible(done)) << row.button;
+    }
+    EXPECT_TRUE(Starts(folder).empty());
     wt::PressLater(done, IDOK);
     EXPECT_EQ(0u, run.child.Wait(15000));
 }

@@ -1,3 +1,4 @@
+// wine-versions: win10 win98
 // The context-menu items dialog, opened from the setup dialog of the real
 // executable: the nine numbers below "Setup\MenuItems" as shown, stored on
 // its own OK and left alone by every way of cancelling.

@@ -1,3 +1,4 @@
+// wine-versions: win10 win98
 // The setup program's own dialogs under a translation file: texts, the
 // rescaled setup dialog against the formulas, the mirrored layout, and the
 // help topic of each dialog; the messages of the uninstaller translated.
@@ -11,6 +12,7 @@
 #include "support/dialog_driver.h"
 #include "support/translation_file.h"
 #include "support/wine_test.h"
+#include "support/winhelp_stand_in.h"
 #include "uninstall_harness.h"
 
 namespace {
@@ -89,7 +91,7 @@ protected:
     }
     void WriteTranslation(const std::string& entries)
     {
-        ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "uninstall.lng"), TranslationFile(entries)));
+        ASSERT_TRUE(wt::WriteWholeFile(wt::Join(folder, "uninstall.lng"), TranslationFile(entries)));
     }
     // shot: screenshot name of the setup dialog ("" none).
     SetupRun Run(const std::string& shot)
@@ -236,22 +238,25 @@ TEST_F(DialogTranslation, TranslatedRescaledAndMirroredSetupDialog)
 
 TEST_F(DialogTranslation, F1AndTheHelpButtonOpenEachDialogsTopic)
 {
+    // Requests go to a stand-in viewer: a real one that cannot find the help
+    // file would hold its question box open while the next request waits on it.
+    wt::WinHelpStandIn viewer;
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + wt::Join(folder, "Uninstall.exe") + "\" /setup", folder));
     DWORD pid = child.pi.dwProcessId;
     HWND setup = wt::WaitForDialogWith(pid, IDC_SELECT_ALL);
     ASSERT_TRUE(setup != NULL);
     wt::TypeKey(setup, VK_F1);
-    wt::CloseOtherWindows(pid);
-    wt::Press(setup, IDC_HELP_BUTTON);
-    wt::CloseOtherWindows(pid);
+    viewer.Wait(10000, 1);
+    wt::PressLater(setup, IDC_HELP_BUTTON);
+    viewer.Wait(10000, 2);
     EXPECT_EQ((std::vector<std::string>{"268", "268"}), wt::LogDetails(log, "WinHelp"));
 
     wt::PressLater(setup, IDC_CONTEXT_ITEMS);
     HWND items = wt::WaitForDialogWith(pid, IDC_MENU_ITEM_FIRST);
     ASSERT_TRUE(items != NULL);
     wt::TypeKey(items, VK_F1);
-    wt::CloseOtherWindows(pid);
+    viewer.Wait(10000, 3);
     EXPECT_EQ((std::vector<std::string>{"268", "268", "310"}), wt::LogDetails(log, "WinHelp"));
     PostMessageA(items, WM_COMMAND, IDCANCEL, 0);
     wt::WaitGone(items);
@@ -260,6 +265,7 @@ TEST_F(DialogTranslation, F1AndTheHelpButtonOpenEachDialogsTopic)
     HWND done = wt::WaitForDialogWith(pid, IDC_HOMEPAGE, 30000, IDC_SELECT_ALL);
     ASSERT_TRUE(done != NULL);
     wt::TypeKey(done, VK_F1);
+    viewer.Wait(1000, 4);
     EXPECT_EQ((std::vector<std::string>{"268", "268", "310"}), wt::LogDetails(log, "WinHelp"));
     PostMessageA(done, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(0u, child.Wait(20000));
@@ -278,7 +284,7 @@ protected:
         auto message = [](const char* own, const char* translation) {
             return Entry(TranslationKind::Message, nullptr, wt::Gbk(own), translation);
         };
-        ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "uninstall.lng"),
+        ASSERT_TRUE(wt::WriteWholeFile(wt::Join(folder, "uninstall.lng"),
                                   TranslationFile(message(u8"卸载 Molvane", "Remove Molvane") +
                                                message(u8"继续卸载 Molvane 吗？", "Really remove Molvane?") +
                                                message(u8"你应该手动删除 %s", "Please delete %s yourself"))));

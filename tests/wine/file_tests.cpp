@@ -27,7 +27,7 @@ protected:
         content = std::string(20000, 'a');
         for (size_t i = 0; i < content.size(); ++i)
             content[i] = (char)('a' + i % 26);
-        ASSERT_TRUE(wt::WriteFile(path, content));
+        ASSERT_TRUE(wt::WriteWholeFile(path, content));
     }
     void TearDown() override { wt::RemoveTree(folder); }
     HANDLE Hold(DWORD access, DWORD share)
@@ -182,7 +182,7 @@ protected:
         wt::RemoveTree(folder);
         wt::MakeInstallFolder(folder, wt::Build::Probe);
         log = wt::Join(folder, "probe.log");
-        ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "uninstall.lng"),
+        ASSERT_TRUE(wt::WriteWholeFile(wt::Join(folder, "uninstall.lng"),
                                   wt::TranslationFile(wt::TranslationEntry(TranslationKind::Message, nullptr,
                                                                            wt::Gbk(u8"卸载 Molvane"), "Translated caption"))));
     }
@@ -197,7 +197,7 @@ TEST_F(IndexGrowth, RefusedGrowthEndsTheProcessAbnormallyBeforeAnythingElse)
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + wt::Join(folder, "Uninstall.exe") + "\" /warning", folder));
     EXPECT_EQ(3u, child.Wait(15000));
-    EXPECT_EQ("Language indexing\r\n", wt::ReadFile(log));
+    EXPECT_EQ("Language indexing\r\n", wt::ReadWholeFile(log));
 }
 
 TEST_F(IndexGrowth, WithoutTheKnobTheFileIsIndexedAndTheRunGoesOn)
@@ -210,7 +210,7 @@ TEST_F(IndexGrowth, WithoutTheKnobTheFileIsIndexedAndTheRunGoesOn)
     EXPECT_EQ("Translated caption", wt::Text(box));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(0u, child.Wait(10000));
-    EXPECT_EQ("Language indexing\r\nLanguageIndexed 1\r\n", wt::ReadFile(log));
+    EXPECT_EQ("Language indexing\r\nLanguageIndexed 1\r\n", wt::ReadWholeFile(log));
 }
 
 }  // namespace

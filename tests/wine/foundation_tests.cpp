@@ -13,11 +13,7 @@
 
 namespace {
 
-bool ExpectNt()
-{
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
-    return !(v == "win95" || v == "win98" || v == "winme");
-}
+bool ExpectNt() { return wt::NtFamily(); }
 
 TEST(Platform, NtMajorVersionFollowsTheFamilyAndAsksOnce)
 {
@@ -92,13 +88,25 @@ TEST_F(Messages, OwnTableHoldsTheShippedTexts)
 TEST_F(Messages, NinthCallReusesTheFirstBuffer)
 {
     TheExtResource().Load(own, "C:\\no such folder\\");
-    const char* results[9];
-    for (int i = 0; i < 9; ++i)
+    // Eight different texts, each kept as it was returned.
+    const char* results[8];
+    std::string texts[8];
+    for (int i = 0; i < 8; ++i) {
         results[i] = LoadMessage(5101 + i);
-    EXPECT_EQ(results[0], results[8]);
-    EXPECT_EQ(wt::Gbk(u8"Molvane 档案文件"), results[0]);
+        texts[i] = results[i];
+    }
+    for (int i = 0; i < 8; ++i)
+        for (int j = i + 1; j < 8; ++j)
+            ASSERT_NE(texts[i], texts[j]) << 5101 + i << " and " << 5101 + j;
+    // All eight are intact after seven further calls.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(texts[i], results[i]) << 5101 + i;
+    // The ninth call takes the first buffer and leaves the other seven alone.
+    const char* ninth = LoadMessage(5109);
+    EXPECT_EQ(results[0], ninth);
+    EXPECT_EQ(wt::Gbk(u8"Molvane 档案文件"), ninth);
     for (int i = 1; i < 8; ++i)
-        EXPECT_EQ(std::string(LoadMessage(5101 + i)), results[i]) << i;
+        EXPECT_EQ(texts[i], results[i]) << 5101 + i;
 }
 
 TEST_F(Messages, ModuleLackingAMessageFallsBackToTheOwnTable)

@@ -51,7 +51,7 @@ inline wt::ProgramView Expected(const ProgramText* table, size_t count, const st
     v.groupLinks = {"Molvane.lnk", message[5102] + ".lnk", message[5103] + ".lnk"};
     v.confirmCaption = v.listErrorCaption = v.warningCaption = message[5104];
     v.confirmText = message[5107];
-    v.listErrorText = FillFirst(message[5108], "Uninstall.lst");
+    v.listErrorText = FillFirst(message[5108], wt::Join(folder, "Uninstall.lst"));
     v.warningText = message[5105] + "\n" + FillFirst(message[5106], wt::Join(folder, "Uninstall.exe"));
     return v;
 }

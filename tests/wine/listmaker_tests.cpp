@@ -33,7 +33,7 @@ std::vector<std::string> MakeTree(const std::string& folder)
     for (const std::string& f : files) {
         std::string path = wt::Join(folder, f);
         wt::MakeDirs(path.substr(0, path.rfind('\\')));
-        wt::WriteFile(path, "x");
+        wt::WriteWholeFile(path, "x");
     }
     SetFileAttributesA(wt::Join(folder, "docs\\a\\one.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     SetFileAttributesA(wt::Join(folder, "hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
@@ -46,7 +46,7 @@ TEST(ListMaker, ItsListRemovesADeepTreeInTwoPasses)
     MakeTree(folder);
     ASSERT_EQ(0u, wt::Run(ListMaker() + " \"" + folder + "\""));
     ASSERT_EQ(0u, wt::Run(ListMaker() + " check \"" + folder + "\""));
-    std::vector<std::string> entries = ListLines(wt::ReadFile(wt::Join(folder, "Uninstall.lst")));
+    std::vector<std::string> entries = ListLines(wt::ReadWholeFile(wt::Join(folder, "Uninstall.lst")));
     // Everything but the executable and the list, and the two templates
     // that setup would make beside the executable.
     std::vector<std::string> absent;
@@ -76,10 +76,10 @@ TEST(ListMaker, CheckFlagsHostileEntries)
     std::string folder = wt::MakeInstallFolder("C:\\Lm\\Checked", wt::Build::Release);
     MakeTree(folder);
     ASSERT_EQ(0u, wt::Run(ListMaker() + " \"" + folder + "\""));
-    std::string list = wt::ReadFile(wt::Join(folder, "Uninstall.lst"));
+    std::string list = wt::ReadWholeFile(wt::Join(folder, "Uninstall.lst"));
     for (const char* hostile : {"..\\outside.txt", "\\Windows\\win.ini", "C:\\boot.ini", "docs\\..\\..\\x",
                                 "license.txt:stream", "docs\\. .\\x", "not-there.txt"}) {
-        ASSERT_TRUE(wt::WriteFile(wt::Join(folder, "Uninstall.lst"), list + hostile + "\r\n"));
+        ASSERT_TRUE(wt::WriteWholeFile(wt::Join(folder, "Uninstall.lst"), list + hostile + "\r\n"));
         EXPECT_EQ(1u, wt::Run(ListMaker() + " check \"" + folder + "\"")) << hostile;
     }
 }

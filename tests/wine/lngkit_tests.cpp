@@ -58,7 +58,7 @@ TEST(KitTemplate, EveryTextOfAChangedTemplateReachesTheScreen)
     // Each translation becomes a tag of its own, each dialog is scaled.
     std::string path = wt::Join(folder, "uninstall.lng");
     ASSERT_EQ(0u, wt::Run(Kit() + " template -o \"" + path + "\""));
-    std::string file = wt::ReadFile(path);
+    std::string file = wt::ReadWholeFile(path);
     std::map<std::string, std::string> tag;
     int n = 0;
     for (const lngkit::KnownEntry& e : lngkit::KnownEntries()) {
@@ -73,7 +73,7 @@ TEST(KitTemplate, EveryTextOfAChangedTemplateReachesTheScreen)
         size_t end = file.find('\r', at + 1);
         file.replace(at + 1, end - at - 1, e.key + "=\"" + t + "\"");
     }
-    ASSERT_TRUE(wt::WriteFile(path, file));
+    ASSERT_TRUE(wt::WriteWholeFile(path, file));
 
     wt::ProgramView view = lv::Observe(folder, "kit_changed");
     lv::ExpectSameView(lv::Expected(OwnTexts, OwnTextsCount, folder,
@@ -111,7 +111,7 @@ TEST(KitSamples, CheckOfTheWindowsBuildPassesTheSamplesAndFailsABrokenFile)
     EXPECT_EQ(0u, wt::Run(Kit() + " check \"" + Sample("english\\uninstall.lng") + "\""));
     EXPECT_EQ(0u, wt::Run(Kit() + " check \"" + Sample("rtl\\uninstall.lng") + "\""));
     wt::MakeDirs("C:\\Kit");
-    ASSERT_TRUE(wt::WriteFile("C:\\Kit\\broken.lng", "***messages***\r\n92AB48BE=\"x\"\r\n"));
+    ASSERT_TRUE(wt::WriteWholeFile("C:\\Kit\\broken.lng", "***messages***\r\n92AB48BE=\"x\"\r\n"));
     EXPECT_EQ(1u, wt::Run(Kit() + " check C:\\Kit\\broken.lng"));
 }
 

@@ -36,7 +36,7 @@ std::string WriteLanguageFile(const std::string& name, const std::string& entrie
 {
     wt::MakeDirs(Folder);
     std::string path = wt::Join(Folder, name);
-    EXPECT_TRUE(wt::WriteFile(path, wt::TranslationFile(entries)));
+    EXPECT_TRUE(wt::WriteWholeFile(path, wt::TranslationFile(entries)));
     return path;
 }
 
@@ -375,6 +375,8 @@ protected:
     void TearDown() override { TheLanguageResources().RightToLeft = false; }
 };
 
+// The dialog is mirrored when its font is set, before its controls exist:
+// the controls are then created into a mirrored dialog and take its layout.
 TEST_F(RightToLeft, DialogsAreMirroredWhileTheyAreCreated)
 {
     for (bool rtl : {false, true}) {
@@ -383,6 +385,10 @@ TEST_F(RightToLeft, DialogsAreMirroredWhileTheyAreCreated)
         HWND d = Create(t, "OTHER");
         ASSERT_TRUE(d != NULL);
         EXPECT_EQ(rtl, Mirrored(d));
+        std::vector<HWND> children = Children(d);
+        ASSERT_FALSE(children.empty());
+        for (HWND c : children)
+            EXPECT_EQ(rtl, Mirrored(c)) << "control " << GetDlgCtrlID(c) << (rtl ? ", right to left" : "");
         DestroyWindow(d);
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_tables.h"
 #include "integration/options.h"
 #include "lang/ext_resource.h"
 #include "support/shell_link.h"
@@ -19,11 +20,7 @@ namespace {
 
 const char Settings[] = "Software\\Molvane";
 
-bool ExpectNt()
-{
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
-    return !(v == "win95" || v == "win98" || v == "winme");
-}
+bool ExpectNt() { return wt::NtFamily(); }
 
 std::string Lower(std::string s)
 {
@@ -35,12 +32,7 @@ std::string Lower(std::string s)
 wt::RegValue Sz(const std::string& text) { return wt::RegValue{REG_SZ, text + std::string(1, '\0')}; }
 wt::RegValue Dword(DWORD v) { return wt::RegValue{REG_DWORD, std::string((const char*)&v, 4)}; }
 
-std::string OwnPath()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    return path;
-}
+std::string OwnPath() { return wt::TestBinaryPath(); }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
 
@@ -228,28 +220,13 @@ TEST(ApplyIntegrationChild, Run)
         std::fill(std::begin(o.flag), std::end(o.flag), 1);
     char groupPath[1024] = "untouched";
     ApplyIntegration(o, groupPath);
-    ASSERT_TRUE(wt::WriteFile(wt::Join(FolderOf(own), "group.txt"), groupPath));
+    ASSERT_TRUE(wt::WriteWholeFile(wt::Join(FolderOf(own), "group.txt"), groupPath));
     TheExtResource().Release();
     FreeLibrary(module);
     OleUninitialize();
 }
 
 const char ClassId[] = "{5C1E7A42-3B9D-4F60-A2C8-71D4E09B6F35}";
-const char* const TypeLists[ArchiveTypeCount] = {".xqv", ".zip",     ".cab",        ".arj",
-                                                 ".lzh.lha", ".ace", ".tar",        ".gz.tgz",
-                                                 ".uue.xxe.uu", ".bz2.tbz2.bz.tbz", ".jar", ".iso"};
-
-std::vector<std::string> Extensions(const std::string& list)
-{
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < list.size()) {
-        size_t next = list.find('.', at + 1);
-        out.push_back(list.substr(at, next == std::string::npos ? std::string::npos : next - at));
-        at = next == std::string::npos ? list.size() : next;
-    }
-    return out;
-}
 
 std::string Volume(int i)
 {
@@ -339,21 +316,12 @@ struct Registry {
     }
 };
 
-std::string NativeTemplate()
-{
-    return std::string("Xqv!\x1A\x07\x00\xCF\x90\x73\x00\x00\x0D\x00\x00\x00\x00\x00\x00\x00", 20);
-}
-std::string ZipTemplate() { return std::string("PK\x05\x06", 4) + std::string(18, '\0'); }
+std::string NativeTemplate() { return archive::NativeTemplateBytes; }
+std::string ZipTemplate() { return archive::ZipTemplateBytes; }
 
 // The "New" menu template is a file named in "FileName" from Windows ME and
 // 2000 on, and the bytes themselves in "Data" before.
-bool TemplateFiles()
-{
-    OSVERSIONINFOA info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    GetVersionExA(&info);
-    return info.dwMajorVersion > 4 || info.dwMinorVersion > 10;
-}
+bool TemplateFiles() { return wt::NewFilesFromTemplateFiles(); }
 
 class ApplyIntegrationFromInstallFolder : public ::testing::Test {
 protected:
@@ -394,11 +362,10 @@ protected:
     // its current folder; returns the group path it was given back.
     std::string RunChild(const char* flags)
     {
-        SetEnvironmentVariableA("MOLVANE_APPLY_FLAGS", flags);
-        DWORD code = wt::Run("\"" + child + "\" --gtest_filter=ApplyIntegrationChild.*", "C:\\Program Files", 60000);
-        SetEnvironmentVariableA("MOLVANE_APPLY_FLAGS", nullptr);
-        EXPECT_EQ(0u, code) << flags;
-        std::string groupPath = wt::ReadFile(wt::Join(folder, "group.txt"));
+        wt::ChildRun run =
+            wt::RunTestBinary(child, "ApplyIntegrationChild.*", "C:\\Program Files", {{"MOLVANE_APPLY_FLAGS", flags}}, 60000);
+        EXPECT_EQ(0u, run.exitCode) << flags << "\n" << run.output;
+        std::string groupPath = wt::ReadWholeFile(wt::Join(folder, "group.txt"));
         DeleteFileA(wt::Join(folder, "group.txt").c_str());
         return groupPath;
     }
@@ -408,7 +375,7 @@ protected:
     {
         const bool files = TemplateFiles();
         for (int type = 0; type < ArchiveTypeCount; ++type) {
-            for (const std::string& e : Extensions(TypeLists[type])) {
+            for (const std::string& e : archive::TypeExtensions[type]) {
                 const PriorOwner* p = PriorOf(e);
                 std::string backup = std::string(Settings) + "\\Setup\\" + e;
                 r.settings.Set(backup, "Exist", Dword(p ? 1 : 0));
@@ -416,10 +383,28 @@ protected:
                 r.settings.Set(backup, "Content", Sz(p && p->content ? p->content : ""));
                 r.settings.Set(backup, "ShellNew",
                                Sz(p && p->shellNewFile ? p->shellNewFile : (p && p->nullFile ? "*" : "")));
+                // The whole previous state, below the same record.
+                r.settings.Set(backup, "Layout", Dword(2));
+                if (p && p->type)
+                    r.settings.Set(backup + "\\Previous", "", Sz(p->type));
+                if (p && p->content)
+                    r.settings.Set(backup + "\\Previous", "Content Type", Sz(p->content));
+                if (p && p->shellNewFile)
+                    r.settings.Set(backup + "\\Previous\\ShellNew", "FileName", Sz(p->shellNewFile));
+                if (p && p->nullFile)
+                    r.settings.Set(backup + "\\Previous\\ShellNew", "NullFile", Sz(""));
                 r.classes.Set(e, "", Sz(type == FlagZip ? "Molvane.ZIP" : "Molvane"));
                 r.classes.DeleteValue(e, "Content Type");
                 if (type == FlagXqv)
                     for (int i = 0; i < (ExpectNt() ? 30 : 100); ++i) {
+                        std::string record = std::string(Settings) + "\\Setup\\" + Volume(i);
+                        bool prior = Volume(i) == PriorVolume;
+                        r.settings.Set(record, "Exist", Dword(prior ? 1 : 0));
+                        r.settings.Set(record, "Layout", Dword(2));
+                        if (prior) {
+                            r.settings.Set(record + "\\Previous", "", Sz("OldVolume"));
+                            r.settings.Set(record + "\\Previous", "Content Type", Sz("application/x-old"));
+                        }
                         r.classes.Set(Volume(i), "", Sz("Molvane"));
                         r.classes.DeleteValue(Volume(i), "Content Type");
                     }
@@ -453,6 +438,12 @@ protected:
         };
         for (auto& d : documentTypes)
             r.classes.Set(d.key, "", Sz(d.value));
+        // ".rev" had no key: its record says so.
+        const std::string rev = std::string(Settings) + "\\Setup\\.rev";
+        r.settings.Set(rev, "Exist", Dword(0));
+        for (const char* text : {"Type", "Content", "ShellNew"})
+            r.settings.Set(rev, text, Sz(""));
+        r.settings.Set(rev, "Layout", Dword(2));
         std::string appPath = r.appPaths.base + "\\Molvane.exe";
         r.appPaths.Set(appPath, "", Sz(program));
         r.appPaths.Set(appPath, "Path", Sz("C:\\Program Files"));
@@ -484,31 +475,43 @@ protected:
             r.classes.DeleteValue(key, "");
         r.shellExtensions.DeleteValue(r.shellExtensions.base + "\\Approved", id);
         for (int type = 0; type < ArchiveTypeCount; ++type) {
-            for (const std::string& e : Extensions(TypeLists[type])) {
+            for (const std::string& e : archive::TypeExtensions[type]) {
                 const PriorOwner* p = PriorOf(e);
                 std::string shellNew = e + "\\ShellNew";
                 std::string previousType = p && p->type ? p->type : "";
                 if (p) {
-                    r.classes.Set(e, "", Sz(previousType));
+                    // Back as it was: no default value where there was none,
+                    // the ShellNew key whole or not at all.
+                    if (p->type)
+                        r.classes.Set(e, "", Sz(previousType));
+                    else
+                        r.classes.DeleteValue(e, "");
                     if (p->content)
                         r.classes.Set(e, "Content Type", Sz(p->content));
                     else
                         r.classes.DeleteValue(e, "Content Type");
-                    r.classes.DeleteValue(shellNew, "FileName");
+                    for (const char* name : {"FileName", "NullFile", "Data"})
+                        r.classes.DeleteValue(shellNew, name);
                     if (p->shellNewFile)
                         r.classes.Set(shellNew, "FileName", Sz(p->shellNewFile));
-                    else if (p->nullFile)
+                    if (p->nullFile)
                         r.classes.Set(shellNew, "NullFile", Sz(""));
+                    if (!p->shellNewFile && !p->nullFile)
+                        r.classes.DeleteKey(shellNew);
                 } else {
                     r.classes.DeleteKey(shellNew);
                     r.classes.DeleteKey(e);
                 }
+                // The volumes taken go back to their own records: the one
+                // another program held comes back, the others go.
                 if (type == FlagXqv)
-                    for (int i = 0; i < 100; ++i) {
-                        if (p && p->type)
-                            r.classes.Set(Volume(i), "", Sz(previousType));
-                        else
+                    for (int i = 0; i < (ExpectNt() ? 30 : 100); ++i) {
+                        if (Volume(i) == PriorVolume) {
+                            r.classes.Set(Volume(i), "", Sz("OldVolume"));
+                            r.classes.Set(Volume(i), "Content Type", Sz("application/x-old"));
+                        } else {
                             r.classes.DeleteKey(Volume(i));
+                        }
                     }
             }
         }
@@ -593,8 +596,8 @@ TEST_F(ApplyIntegrationFromInstallFolder, EveryFlagSetThenEveryFlagClear)
             EXPECT_FALSE(wt::FileExists(group)) << group;
     }
     const bool files = TemplateFiles();
-    EXPECT_EQ(files ? NativeTemplate() : std::string(), wt::ReadFile(wt::Join(folder, "xqvnew.dat")));
-    EXPECT_EQ(files ? ZipTemplate() : std::string(), wt::ReadFile(wt::Join(folder, "zipnew.dat")));
+    EXPECT_EQ(files ? NativeTemplate() : std::string(), wt::ReadWholeFile(wt::Join(folder, "xqvnew.dat")));
+    EXPECT_EQ(files ? ZipTemplate() : std::string(), wt::ReadWholeFile(wt::Join(folder, "zipnew.dat")));
     EXPECT_EQ(files, wt::FileExists(wt::Join(folder, "zipnew.dat")));
 
     EXPECT_EQ("untouched", RunChild("none"));

@@ -77,12 +77,7 @@ TEST(Child, RunSteps)
     FreeLibrary(module);
 }
 
-std::string SelfPath()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(NULL, path, sizeof path);
-    return path;
-}
+std::string SelfPath() { return wt::TestBinaryPath(); }
 
 // Full path of the test binary copied into folder.
 std::string ChildIn(const std::string& folder) { return wt::Join(folder, "registration_tests.exe"); }
@@ -92,10 +87,8 @@ std::string ChildIn(const std::string& folder) { return wt::Join(folder, "regist
 void RunSteps(const std::string& folder, const std::string& steps, const std::string& currentDir)
 {
     ASSERT_TRUE(wt::CopyOne(SelfPath(), ChildIn(folder)));
-    SetEnvironmentVariableA(StepsVariable, steps.c_str());
-    DWORD code = wt::Run("\"" + ChildIn(folder) + "\" --gtest_filter=Child.RunSteps", currentDir);
-    SetEnvironmentVariableA(StepsVariable, NULL);
-    ASSERT_EQ(0u, code) << steps;
+    wt::ChildRun run = wt::RunTestBinary(ChildIn(folder), "Child.RunSteps", currentDir, {{StepsVariable, steps}}, 30000);
+    ASSERT_EQ(0u, run.exitCode) << steps << "\n" << run.output;
 }
 
 std::string Sz(const std::string& text) { return text + std::string(1, '\0'); }
@@ -133,16 +126,9 @@ void ExpectValues(const std::vector<Value>& values)
 std::set<std::string> Changed(HKEY root, const wt::RegSnapshot& before, const wt::RegSnapshot& after)
 {
     std::set<std::string> out;
-    auto collect = [&](const wt::RegSnapshot& a, const wt::RegSnapshot& b) {
-        for (auto& [key, values] : a) {
-            auto other = b.find(key);
-            for (auto& [name, value] : values)
-                if (other == b.end() || !other->second.count(name) || !(other->second.at(name) == value))
-                    out.insert(RootName(root) + "\\" + key + " [" + name + "]");
-        }
-    };
-    collect(before, after);
-    collect(after, before);
+    for (const wt::RegChange& c : wt::Changes(before, after))
+        if (c.kind != wt::RegChange::AddedKey && c.kind != wt::RegChange::RemovedKey)
+            out.insert(RootName(root) + "\\" + c.key + " [" + c.name + "]");
     return out;
 }
 
@@ -209,6 +195,7 @@ protected:
             wt::DeleteTree(HKEY_CLASSES_ROOT, key);
         wt::DeleteTree(HKEY_LOCAL_MACHINE, AppPathKey);
         wt::DeleteTree(HKEY_LOCAL_MACHINE, UninstallKey);
+        wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
         HKEY key;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ApprovedKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
             RegDeleteValueA(key, ClassId);
@@ -239,7 +226,7 @@ TEST_F(Registration, DocumentTypesAndApplicationEntriesHoldTheFolderByteForByte)
         wt::MakeInstallFolder(folder, wt::Build::Probe);
         if (!language.languageModule.empty())
             ASSERT_TRUE(wt::CopyOne(language.languageModule, wt::Join(folder, "xqvlng.dll")));
-        // ".rev" is taken whoever held it.
+        // ".rev" is taken whoever held it, once its previous owner is recorded.
         ASSERT_TRUE(wt::SetString(HKEY_CLASSES_ROOT, ".rev", "", "Other.REV"));
         const wt::RegSnapshot classesBefore = wt::Snapshot(HKEY_CLASSES_ROOT, "");
         const wt::RegSnapshot machineBefore = wt::Snapshot(HKEY_LOCAL_MACHINE, WindowsKey);
@@ -275,7 +262,21 @@ TEST_F(Registration, DocumentTypesAndApplicationEntriesHoldTheFolderByteForByte)
         // Nothing else is written.
         const std::set<std::string> expected = Names(written);
         EXPECT_EQ(expected, changed);
-        EXPECT_EQ("", wt::Diff(userBefore, wt::Snapshot(HKEY_CURRENT_USER, "Software")));
+        wt::RegSnapshot userAfter = wt::Snapshot(HKEY_CURRENT_USER, "Software");
+        const wt::RegSnapshot record = {
+            {"software\\molvane", {}},
+            {"software\\molvane\\setup", {}},
+            {"software\\molvane\\setup\\.rev",
+             {{"Exist", {REG_DWORD, std::string("\1\0\0\0", 4)}},
+              {"Type", {REG_SZ, Sz("Other.REV")}},
+              {"Content", {REG_SZ, Sz("")}},
+              {"ShellNew", {REG_SZ, Sz("")}},
+              {"Layout", {REG_DWORD, std::string("\2\0\0\0", 4)}}}},
+            {"software\\molvane\\setup\\.rev\\previous", {{"", {REG_SZ, Sz("Other.REV")}}}},
+        };
+        wt::RegSnapshot expectedUser = userBefore;
+        expectedUser.insert(record.begin(), record.end());
+        EXPECT_EQ("", wt::Diff(expectedUser, userAfter));
         std::cout << language.what << ":\n"
                   << wt::Diff(classesBefore, classesAfter) << wt::Diff(machineBefore, machineAfter);
     }
@@ -299,7 +300,7 @@ TEST_F(Registration, TheShellOpensAnArchiveWithTheStandIn)
     const std::string archives = wt::Acp(u8"C:\\档案 文件夹\\two  blanks");
     const std::string archive = wt::Join(archives, "my archive.xqv");
     wt::MakeDirs(archives);
-    ASSERT_TRUE(wt::WriteFile(archive, "XQV"));
+    ASSERT_TRUE(wt::WriteWholeFile(archive, "XQV"));
     const std::string log = wt::Join(folder, "Molvane.log");
     DeleteFileA(log.c_str());
     HINSTANCE started = ShellExecuteA(NULL, "open", archive.c_str(), NULL, NULL, SW_SHOWNORMAL);
@@ -307,7 +308,7 @@ TEST_F(Registration, TheShellOpensAnArchiveWithTheStandIn)
     std::string line;
     for (int i = 0; i < 150 && line.empty(); ++i) {
         Sleep(100);
-        line = wt::ReadFile(log);
+        line = wt::ReadWholeFile(log);
     }
     ASSERT_FALSE(line.empty()) << "the stand-in did not start";
     ASSERT_GE(line.size(), 2u);

@@ -15,11 +15,7 @@ namespace {
 
 const char Settings[] = "Software\\Molvane";
 
-bool IsNt()
-{
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
-    return !(v == "win95" || v == "win98" || v == "winme");
-}
+
 
 std::string Below(const std::string& sub) { return std::string(Settings) + "\\" + sub; }
 
@@ -310,7 +306,7 @@ TEST_F(Registry, SingleKeyDeletionFollowsTheFamily)
     EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, Below("Leaf")));
     EXPECT_NE(ERROR_SUCCESS, DeleteRegKey(HKEY_CURRENT_USER, "No Such Key"));
     LONG status = DeleteRegKey(HKEY_CURRENT_USER, "Parent");
-    if (IsNt()) {
+    if (wt::NtFamily()) {
         EXPECT_NE(ERROR_SUCCESS, status);
         EXPECT_TRUE(wt::KeyExists(HKEY_CURRENT_USER, Below("Parent\\Child")));
     } else {
@@ -416,11 +412,11 @@ TEST_F(Registry, TreeDeletionRunsPassesUntilOneDeletesNothing)
         if (!row.stubborn.empty())
             SetDenial(HKEY_CURRENT_USER, Below(row.stubborn), 0);
         std::set<std::string> expected;
-        for (auto& key : IsNt() ? row.ntLeft : row.left95)
+        for (auto& key : wt::NtFamily() ? row.ntLeft : row.left95)
             expected.insert(Lower(Below(key)));
         EXPECT_EQ(expected, KeysBelow(HKEY_CURRENT_USER, Below(start))) << row.what;
         EXPECT_TRUE(wt::KeyExists(HKEY_CURRENT_USER, Below("Sibling"))) << row.what;
-        unsigned wanted = IsNt() ? row.ntPasses : row.passes95;
+        unsigned wanted = wt::NtFamily() ? row.ntPasses : row.passes95;
         if (wanted == SomePasses)
             EXPECT_GE(passes, 1u) << row.what;
         else
@@ -449,7 +445,7 @@ TEST_F(Registry, KeyExistsNeedsTheRightToQuery)
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Missing"));
     EXPECT_TRUE(Listed(HKEY_CURRENT_USER, Settings, "Closed"));
     // The 95 family has no key security: Wine ignores the rights asked for there.
-    EXPECT_EQ(!IsNt(), RegKeyExists(HKEY_CURRENT_USER, "Closed"));
+    EXPECT_EQ(!wt::NtFamily(), RegKeyExists(HKEY_CURRENT_USER, "Closed"));
     SetDenial(HKEY_CURRENT_USER, Below("Closed"), 0);
 }
 
@@ -466,6 +462,125 @@ TEST_F(Registry, ValueDeletionTakesOnlyTheNamedValue)
     EXPECT_EQ(1u, values.size());
     EXPECT_EQ(1u, values.count("Other"));
     EXPECT_EQ(0u, after.count(Lower(Below("Missing"))));
+}
+
+// Stores the bytes as given, with a byte other than NUL behind them, so that
+// the registry takes no terminator along that the bytes do not hold.
+void SetExact(const std::string& path, const std::string& name, DWORD type, const std::string& bytes)
+{
+    CreateKey(HKEY_CURRENT_USER, path);
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_SET_VALUE, &key));
+    std::string guarded = bytes + 'x';
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)guarded.data(), (DWORD)bytes.size()));
+    RegCloseKey(key);
+}
+
+TEST_F(Registry, RawValuesAreReadAndWrittenWholeOrNotAtAll)
+{
+    const struct {
+        const char* what;
+        DWORD type;
+        std::string bytes;
+        bool ntOnly;  // the 95 family stores a REG_SZ up to its first NUL, with it
+        LONG status;
+    } table[] = {
+        {"text", REG_SZ, std::string("text\0", 5), false, ERROR_SUCCESS},
+        {"text without terminator", REG_SZ, "open", true, ERROR_SUCCESS},
+        {"empty text", REG_SZ, "", true, ERROR_SUCCESS},
+        {"expandable", REG_EXPAND_SZ, std::string("%TEMP%\\x\0", 10), false, ERROR_SUCCESS},
+        {"several texts", REG_MULTI_SZ, std::string("a\0bc\0\0", 6), false, ERROR_SUCCESS},
+        {"number", REG_DWORD, std::string("\x01\x00\x00\x80", 4), false, ERROR_SUCCESS},
+        {"short number", REG_DWORD, std::string("\x01", 1), false, ERROR_SUCCESS},
+        {"bytes", REG_BINARY, std::string("\x00\xff\x00", 3), false, ERROR_SUCCESS},
+        {"no bytes", REG_BINARY, "", false, ERROR_SUCCESS},
+        {"the largest value taken", REG_BINARY, std::string(ValueDataCapacity, '\x5a'), false, ERROR_SUCCESS},
+        {"one byte larger", REG_BINARY, std::string(ValueDataCapacity + 1, '\x5a'), false, ERROR_MORE_DATA},
+    };
+    for (auto& row : table) {
+        SCOPED_TRACE(row.what);
+        if (row.ntOnly && !wt::NtFamily())
+            continue;
+        SetExact(Below("From"), row.what, row.type, row.bytes);
+        RegValueData value;
+        ASSERT_EQ(row.status, ReadRegValue(HKEY_CURRENT_USER, "From", row.what, value));
+        if (row.status != ERROR_SUCCESS) {
+            EXPECT_EQ(ERROR_MORE_DATA, ReadRegValue(HKEY_CURRENT_USER, "From", row.what, value));
+            continue;
+        }
+        EXPECT_EQ(row.type, value.type);
+        EXPECT_EQ(row.bytes, std::string((const char*)value.data, value.size));
+        EXPECT_TRUE(WriteRegValue(HKEY_CURRENT_USER, "To", row.what, value));
+        wt::RegValue copy{};
+        ASSERT_TRUE(wt::ReadValue(HKEY_CURRENT_USER, Below("To"), row.what, &copy));
+        EXPECT_EQ(row.type, copy.type);
+        EXPECT_EQ(row.bytes, copy.data);
+    }
+    RegValueData value;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, ReadRegValue(HKEY_CURRENT_USER, "From", "No such value", value));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, ReadRegValue(HKEY_CURRENT_USER, "No\\Such\\Key", "", value));
+}
+
+TEST_F(Registry, AKeysValuesAreCopiedWholeOrNotAtAll)
+{
+    SetExact(Below("Source"), "", REG_EXPAND_SZ, std::string("%x%\0", 4));
+    SetExact(Below("Source"), "Number", REG_DWORD, std::string("\x05\x00\x00\x00", 4));
+    SetExact(Below("Source"), "Bytes", REG_BINARY, std::string(100, '\0'));
+    for (int i = 0; i < 50; ++i)
+        SetExact(Below("Source"), "Value" + std::to_string(i), REG_SZ, "v" + std::to_string(i) + '\0');
+    CreateKey(HKEY_CURRENT_USER, Below("Source\\Sub"));
+    EXPECT_TRUE(RegValuesFit(HKEY_CURRENT_USER, "Source"));
+    ASSERT_TRUE(CopyRegValues(HKEY_CURRENT_USER, "Source", HKEY_CURRENT_USER, "Copy\\Deep"));
+    wt::RegSnapshot source = wt::Snapshot(HKEY_CURRENT_USER, Below("Source"));
+    wt::RegSnapshot copy = wt::Snapshot(HKEY_CURRENT_USER, Below("Copy\\Deep"));
+    EXPECT_EQ(source[Lower(Below("Source"))], copy[Lower(Below("Copy\\Deep"))]);
+    // Values only: the sub-key is not copied.
+    EXPECT_EQ(1u, copy.size());
+
+    // A key without values gives a key without values.
+    CreateKey(HKEY_CURRENT_USER, Below("Empty"));
+    ASSERT_TRUE(CopyRegValues(HKEY_CURRENT_USER, "Empty", HKEY_CURRENT_USER, "EmptyCopy"));
+    EXPECT_TRUE(wt::KeyExists(HKEY_CURRENT_USER, Below("EmptyCopy")));
+    // Nothing to copy from a missing key, and nothing is made.
+    EXPECT_FALSE(CopyRegValues(HKEY_CURRENT_USER, "Missing", HKEY_CURRENT_USER, "MissingCopy"));
+    EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, Below("MissingCopy")));
+    EXPECT_TRUE(RegValuesFit(HKEY_CURRENT_USER, "Missing"));
+
+    // One value too large: nothing is written, nothing cut short.
+    SetExact(Below("Source"), "Large", REG_BINARY, std::string(ValueDataCapacity + 1, '\1'));
+    EXPECT_FALSE(RegValuesFit(HKEY_CURRENT_USER, "Source"));
+    EXPECT_FALSE(CopyRegValues(HKEY_CURRENT_USER, "Source", HKEY_CURRENT_USER, "LargeCopy"));
+    EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, Below("LargeCopy")));
+    // So is one whose name is too long for the name buffer.
+    SetExact(Below("Named"), std::string(ValueNameCapacity, 'n'), REG_SZ, std::string("x\0", 2));
+    EXPECT_FALSE(RegValuesFit(HKEY_CURRENT_USER, "Named"));
+}
+
+TEST_F(Registry, ClearingAndEmptyKeyDeletionKeepWhatOthersKeep)
+{
+    for (int i = 0; i < 20; ++i)
+        SetExact(Below("Full"), "Value" + std::to_string(i), REG_SZ, std::string("x\0", 2));
+    SetExact(Below("Full"), "", REG_SZ, std::string("default\0", 8));
+    CreateKey(HKEY_CURRENT_USER, Below("Full\\Child"));
+    DeleteRegValues(HKEY_CURRENT_USER, "Full");
+    wt::RegSnapshot after = wt::Snapshot(HKEY_CURRENT_USER, Below("Full"));
+    EXPECT_TRUE(after[Lower(Below("Full"))].empty());
+    EXPECT_EQ(1u, after.count(Lower(Below("Full\\Child"))));
+    EXPECT_TRUE(RegKeyHasSubKeys(HKEY_CURRENT_USER, "Full"));
+    EXPECT_FALSE(RegKeyHasSubKeys(HKEY_CURRENT_USER, "Full\\Child"));
+    EXPECT_FALSE(RegKeyHasSubKeys(HKEY_CURRENT_USER, "Missing"));
+
+    // A sub-key keeps its parent on every family; a value keeps its key.
+    DeleteRegKeyIfEmpty(HKEY_CURRENT_USER, "Full");
+    EXPECT_TRUE(wt::KeyExists(HKEY_CURRENT_USER, Below("Full\\Child")));
+    SetExact(Below("Valued"), "Kept", REG_DWORD, std::string(4, '\0'));
+    DeleteRegKeyIfEmpty(HKEY_CURRENT_USER, "Valued");
+    EXPECT_TRUE(wt::KeyExists(HKEY_CURRENT_USER, Below("Valued")));
+    DeleteRegKeyIfEmpty(HKEY_CURRENT_USER, "Full\\Child");
+    EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, Below("Full\\Child")));
+    DeleteRegKeyIfEmpty(HKEY_CURRENT_USER, "Full");
+    EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, Below("Full")));
 }
 
 }  // namespace

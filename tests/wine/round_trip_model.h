@@ -1,9 +1,15 @@
-// What a setup followed by an uninstall may leave different from before:
-// the allowed-differences model of a round trip, written down as data, and
-// the foreign owners the round trips seed.
+// What setups followed by an uninstall may leave different from before: the
+// allowed-differences model of a round trip, written down as data, and the
+// foreign owners the round trips seed.
+//
+// The model starts from the registry before the first setup and applies
+// each allowed difference in turn; what comes out is what must be there
+// after the uninstall, byte for byte. Beyond it only the empty keys below
+// may appear.
 #pragma once
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,33 +49,278 @@ inline bool EmptyKeyAllowed(const std::string& key)
     return false;
 }
 
-// The associations' model: an extension key that existed without a default
-// value gets an empty one back; the other "ShellNew" values of the native
-// and ZIP types are not recorded, so only "FileName" and "NullFile" return.
-inline bool ValueChangeAllowed(const std::string& key, const std::string& name, const wt::RegValue* before,
-                        const wt::RegValue* after)
+// The twelve types' extensions in flag order; the first is the native one,
+// the second ZIP.
+inline const std::vector<std::vector<std::string>>& TypeExtensions()
 {
-    bool extension = !key.empty() && key[0] == '.' && key.find('\\') == std::string::npos;
-    if (extension && name.empty() && !before && after && after->type == REG_SZ && after->data == std::string(1, '\0'))
-        return true;
-    bool shellNew = key == ".xqv\\shellnew" || key == ".zip\\shellnew";
-    if (shellNew && before && !after && name != "FileName" && name != "NullFile")
-        return true;
-    // Windows 95, 98 and NT 4.0 take the template as "Data" in the ShellNew
-    // key, and giving back removes only "FileName" there.
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
-    bool dataBranch = v == "win95" || v == "win98" || v == "nt40";
-    return shellNew && dataBranch && name == "Data" && !before && after && after->type == REG_BINARY;
+    static const std::vector<std::vector<std::string>> types = {
+        {".xqv"}, {".zip"}, {".cab"}, {".arj"}, {".lzh", ".lha"}, {".ace"}, {".tar"}, {".gz", ".tgz"},
+        {".uue", ".xxe", ".uu"}, {".bz2", ".tbz2", ".bz", ".tbz"}, {".jar"}, {".iso"}};
+    return types;
 }
 
-// Every difference, one line each; allowed ones are marked.
-inline std::vector<std::pair<std::string, bool>> Differences(const wt::RegSnapshot& before, const wt::RegSnapshot& after,
-                                                       const std::string& root)
+inline std::string Volume(int i)
+{
+    char name[8];
+    snprintf(name, sizeof name, ".x%02d", i);
+    return name;
+}
+
+inline const std::string& NativeTemplateBytes()
+{
+    static const unsigned char bytes[20] = {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73,
+                                            0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    static const std::string s((const char*)bytes, sizeof bytes);
+    return s;
+}
+
+inline const std::string& ZipTemplateBytes()
+{
+    static const std::string s = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    return s;
+}
+
+// What the setups of a round trip chose.
+struct Context {
+    std::set<int> ticked;    // archive types associated by the first and the last setup
+    std::set<int> unticked;  // of those, the ones a setup in between gave up
+    bool shellIntegration;   // flag 23, the same in every setup
+    bool dataBranch;        // "New" templates as registry bytes (Windows 95, 98, NT 4.0)
+    int takenVolumes;       // volumes .x00 onward that associating takes
+};
+
+inline Context PlatformContext(std::set<int> ticked, bool shellIntegration, std::set<int> unticked = {})
+{
+    std::string v = wt::Env("MOLVANE_WINE_VERSION");
+    bool nineX = v == "win95" || v == "win98" || v == "winme";
+    bool dataBranch = v == "win95" || v == "win98" || v == "nt40";
+    return {std::move(ticked), std::move(unticked), shellIntegration, dataBranch, nineX ? 100 : 30};
+}
+
+using Keys = wt::RegSnapshot;
+using Values = std::map<std::string, wt::RegValue>;
+
+inline wt::RegValue Sz(const std::string& text) { return {REG_SZ, text + '\0'}; }
+
+inline const wt::RegValue* Find(const Keys& keys, const std::string& key, const std::string& name)
+{
+    auto k = keys.find(key);
+    if (k == keys.end())
+        return nullptr;
+    auto v = k->second.find(name);
+    return v == k->second.end() ? nullptr : &v->second;
+}
+
+// As the program reads a value as a text into a buffer of capacity bytes:
+// empty when it is absent or does not fit with its terminator.
+inline std::string TextOf(const wt::RegValue* v, size_t capacity)
+{
+    if (!v || !(v->data.size() < capacity || (v->data.size() == capacity && v->data.back() == '\0')))
+        return "";
+    return std::string(v->data.c_str());
+}
+
+inline bool NamesTheProduct(const std::string& type)
+{
+    return lstrcmpiA(type.c_str(), "Molvane") == 0 || lstrcmpiA(type.c_str(), "Molvane.ZIP") == 0;
+}
+
+inline bool PointsAtProduct(const Keys& keys, const std::string& key)
+{
+    return NamesTheProduct(TextOf(Find(keys, key, ""), 80));
+}
+
+// A value the program takes whole: name and data fit its buffers.
+inline bool Takeable(const std::string& name, const wt::RegValue& v)
+{
+    return name.size() < 256 && v.data.size() <= 16384;
+}
+
+inline bool HasSubKeys(const Keys& keys, const std::string& key)
+{
+    auto below = keys.lower_bound(key + "\\");
+    return below != keys.end() && below->first.compare(0, key.size() + 1, key + "\\") == 0;
+}
+
+// Whether the record of a key fits (else the key is left alone).
+inline bool RecordFits(const Keys& keys, const std::string& key, bool withShellNew)
+{
+    for (const char* name : {"", "Content Type"})
+        if (const wt::RegValue* v = Find(keys, key, name))
+            if (!Takeable(name, *v))
+                return false;
+    auto shellNew = keys.find(key + "\\shellnew");
+    if (withShellNew && shellNew != keys.end())
+        for (auto& [name, v] : shellNew->second)
+            if (!Takeable(name, v))
+                return false;
+    return true;
+}
+
+// The texts of the native extension's record, which volumes without a
+// record of their own follow.
+struct TextRecord {
+    bool existed;
+    std::string type, content;
+};
+
+// A text as the registry gives it back once it is stored as REG_SZ: the
+// registry keeps Unicode, so bytes that are no character of the ANSI code
+// page do not come back as they were.
+inline std::string AsStoredText(const std::string& text)
+{
+    if (text.empty())
+        return text;
+    std::wstring wide(text.size() + 1, L'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), (int)text.size(), &wide[0], (int)wide.size());
+    std::string back(text.size() * 2 + 2, '\0');
+    int m = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), n, &back[0], (int)back.size(), nullptr, nullptr);
+    back.resize(m);
+    return back;
+}
+
+inline TextRecord NativeRecord(const Keys& before)
+{
+    if (!before.count(".xqv"))
+        return {false, "", ""};
+    if (PointsAtProduct(before, ".xqv"))
+        return {true, "", ""};
+    std::string type = AsStoredText(TextOf(Find(before, ".xqv", ""), 512));
+    return {true, NamesTheProduct(type) ? "" : type, AsStoredText(TextOf(Find(before, ".xqv", "Content Type"), 512))};
+}
+
+// The product held the native extension at some time of the round trip.
+inline bool NativeHeld(const Keys& before, const Context& c)
+{
+    return PointsAtProduct(before, ".xqv") || (c.ticked.count(0) && RecordFits(before, ".xqv", true));
+}
+
+struct AllowedDifference {
+    const char* reason;
+    void (*apply)(Keys& expected, const Keys& before, const Context& context);
+};
+
+inline const AllowedDifference AllowedDifferences[] = {
+    {"An archive extension that named the product before (in any letter case) has no previous owner to record: "
+     "it counts as the product's, and giving it back leaves an empty REG_SZ default value, no \"Content Type\" "
+     "and no \"FileName\" in its ShellNew key. Where the native or ZIP type was ticked with shell integration, "
+     "that ShellNew key holds the product's template first, so it is left empty, or with the template as "
+     "\"Data\" on Windows 95, 98 and NT 4.0.",
+     [](Keys& e, const Keys& before, const Context& c) {
+         for (size_t type = 0; type < TypeExtensions().size(); ++type)
+             for (const std::string& ext : TypeExtensions()[type]) {
+                 if (!PointsAtProduct(before, ext))
+                     continue;
+                 e[ext][""] = Sz("");
+                 e[ext].erase("Content Type");
+                 std::string shellNew = ext + "\\shellnew";
+                 if (type <= 1 && c.ticked.count((int)type) && c.shellIntegration) {
+                     Values& values = e[shellNew];
+                     values.clear();
+                     if (c.dataBranch)
+                         values["Data"] = {REG_BINARY, type == 0 ? NativeTemplateBytes() : ZipTemplateBytes()};
+                 } else if (e.count(shellNew)) {
+                     e[shellNew].erase("FileName");
+                 }
+             }
+     }},
+    {"A volume key that named the product before has no previous owner of its own: once the native extension "
+     "is given up it follows that extension's recorded owner (its type as the default value, its \"Content "
+     "Type\" where not empty; a volume the product took loses its own), or is deleted where the native "
+     "extension had no key or no recorded type.",
+     [](Keys& e, const Keys& before, const Context& c) {
+         if (!NativeHeld(before, c))
+             return;
+         TextRecord native = NativeRecord(before);
+         bool nativeTaken = c.ticked.count(0) != 0;
+         for (int i = 0; i < 100; ++i) {
+             std::string volume = Volume(i);
+             if (!PointsAtProduct(before, volume))
+                 continue;
+             if (!native.existed || native.type.empty()) {
+                 e.erase(volume);
+                 continue;
+             }
+             Values& values = e[volume];
+             if (nativeTaken && i < c.takenVolumes)
+                 values.erase("Content Type");
+             values[""] = Sz(native.type);
+             if (!native.content.empty())
+                 values["Content Type"] = Sz(native.content);
+         }
+     }},
+    {"\".rev\" that named the product's recovery-volume type before (in any letter case) has no previous owner "
+     "to record: its default value goes, and the key with it where nothing else is left in it.",
+     [](Keys& e, const Keys& before, const Context&) {
+         if (lstrcmpiA(TextOf(Find(before, ".rev", ""), 80).c_str(), "Molvane.REV") != 0)
+             return;
+         e[".rev"].erase("");
+         if (e[".rev"].empty() && !HasSubKeys(e, ".rev"))
+             e.erase(".rev");
+     }},
+};
+
+inline Keys Expected(const Keys& before, const Context& context)
+{
+    Keys expected = before;
+    for (const AllowedDifference& d : AllowedDifferences)
+        d.apply(expected, before, context);
+    return expected;
+}
+
+// The key and everything below it in keys becomes what from holds there.
+inline void ReplaceTree(Keys& keys, const std::string& top, const Keys& from)
+{
+    // ".tbz2" sorts between ".tbz" and ".tbz\\shellnew": the sub-keys are a
+    // range of their own.
+    const std::string below = top + "\\";
+    auto inTree = [&](const std::string& key) { return key.compare(0, below.size(), below) == 0; };
+    keys.erase(top);
+    for (auto it = keys.lower_bound(below); it != keys.end() && inTree(it->first);)
+        it = keys.erase(it);
+    auto self = from.find(top);
+    if (self != from.end())
+        keys.insert(*self);
+    for (auto it = from.lower_bound(below); it != from.end() && inTree(it->first); ++it)
+        keys.insert(*it);
+}
+
+// Another program took keys back while the product held them: each of them
+// stays as that program left it. Where it took the native extension back
+// before the product gave that up, the volumes that named the product before
+// (they follow the native extension) stay as they are then too.
+inline void TakenBack(Keys& expected, const Keys& before, const Context& c, const std::set<std::string>& taken,
+                      const Keys& now)
+{
+    for (const std::string& key : taken)
+        ReplaceTree(expected, key, now);
+    if (!taken.count(".xqv") || c.unticked.count(0))
+        return;
+    for (int i = 0; i < 100; ++i)
+        if (PointsAtProduct(before, Volume(i)))
+            ReplaceTree(expected, Volume(i), now);
+}
+
+inline std::string Model()
+{
+    std::string out;
+    for (const AllowedDifference& d : AllowedDifferences)
+        out += std::string("  - ") + d.reason + "\n";
+    out += "  - Empty keys the shell extension's removal keeps:";
+    for (const char* key : EmptyKeysLeft)
+        out += std::string(" ") + key;
+    return out + "\n";
+}
+
+// Every difference between what the model expects and what is there, one
+// line each; allowed ones (the empty keys above) are marked.
+inline std::vector<std::pair<std::string, bool>> Differences(const Keys& expected, const Keys& after,
+                                                             const std::string& root)
 {
     std::vector<std::pair<std::string, bool>> out;
     for (auto& [key, values] : after) {
-        auto old = before.find(key);
-        if (old == before.end()) {
+        auto old = expected.find(key);
+        if (old == expected.end()) {
             out.push_back({root + " + key " + key + " (" + std::to_string(values.size()) + " values)",
                            values.empty() && EmptyKeyAllowed(key)});
             continue;
@@ -77,16 +328,15 @@ inline std::vector<std::pair<std::string, bool>> Differences(const wt::RegSnapsh
         for (auto& [name, value] : values) {
             auto was = old->second.find(name);
             if (was == old->second.end())
-                out.push_back({root + " + " + key + " [" + name + "]",
-                               ValueChangeAllowed(key, name, nullptr, &value)});
+                out.push_back({root + " + " + key + " [" + name + "]", false});
             else if (!(was->second == value))
                 out.push_back({root + " ~ " + key + " [" + name + "]", false});
         }
         for (auto& [name, value] : old->second)
             if (!values.count(name))
-                out.push_back({root + " - " + key + " [" + name + "]", ValueChangeAllowed(key, name, &value, nullptr)});
+                out.push_back({root + " - " + key + " [" + name + "]", false});
     }
-    for (auto& [key, values] : before)
+    for (auto& [key, values] : expected)
         if (!after.count(key))
             out.push_back({root + " - key " + key, false});
     return out;
@@ -102,14 +352,39 @@ inline void SeedForeignOwners()
     wt::SetString(HKEY_CLASSES_ROOT, "Foreign.cab\\shell\\open\\command", "", "foreign.exe \"%1\"");
     wt::SetString(HKEY_CLASSES_ROOT, ".iso", "", "Foreign.iso");
     wt::SetString(HKEY_CLASSES_ROOT, ".iso", "Content Type", "application/x-iso9660-image");
+    wt::SetString(HKEY_CLASSES_ROOT, ".rev", "", "Foreign.rev");
+    wt::SetString(HKEY_CLASSES_ROOT, ".rev\\OpenWithProgids", "Foreign.rev", "");
+    wt::SetString(HKEY_CLASSES_ROOT, ".x05", "", "Foreign.Volume");
+    wt::SetString(HKEY_CLASSES_ROOT, ".x05", "Content Type", "application/x-foreign-volume");
+    // A key without a default value, and one whose default expands.
+    wt::SetString(HKEY_CLASSES_ROOT, ".arj", "Content Type", "application/x-arj");
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, ".lzh", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        static const char expandable[] = "%SystemRoot%\\foreign.lzh";
+        RegSetValueExA(key, "", 0, REG_EXPAND_SZ, (const BYTE*)expandable, sizeof expandable);
+        RegCloseKey(key);
+    }
+}
+
+// The context of a setup with the stored defaults: every type ticked (".iso"
+// only where no other program holds it) and shell integration on.
+inline Context DefaultSetupContext(const Keys& classesBefore)
+{
+    std::set<int> ticked;
+    for (int t = 0; t < 12; ++t)
+        ticked.insert(t);
+    if (!TextOf(Find(classesBefore, ".iso", ""), 80).empty() && !PointsAtProduct(classesBefore, ".iso"))
+        ticked.erase(11);
+    return PlatformContext(ticked, true);
 }
 
 // Every difference between two states of the registry, allowed or not.
 inline std::vector<std::pair<std::string, bool>> AllDifferences(const uh::RegistryState& before,
-                                                                const uh::RegistryState& after)
+                                                                const uh::RegistryState& after,
+                                                                const Context& context)
 {
     std::vector<std::pair<std::string, bool>> all;
-    for (auto& d : Differences(before.classes, after.classes, "HKCR"))
+    for (auto& d : Differences(Expected(before.classes, context), after.classes, "HKCR"))
         all.push_back(d);
     for (auto& d : Differences(before.user, after.user, "HKCU\\Software"))
         all.push_back(d);
@@ -125,7 +400,7 @@ inline std::string Unexpected(const uh::RegistryState& before, const uh::Registr
                               std::string* report = nullptr)
 {
     std::string unexpected;
-    for (auto& [line, allowed] : AllDifferences(before, after)) {
+    for (auto& [line, allowed] : AllDifferences(before, after, DefaultSetupContext(before.classes))) {
         if (report)
             *report += (allowed ? "  allowed    " : "  UNEXPECTED ") + line + "\n";
         if (!allowed)

@@ -1,3 +1,4 @@
+// wine-versions: win10 win98
 // The setup dialog of the real executable, driven from outside as a person
 // would: what it shows on a first run, how its boxes work, what OK stores,
 // applies and registers, and that Esc and the close box change nothing.

@@ -16,25 +16,13 @@
 
 namespace {
 
-bool ExpectNt()
-{
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
-    return !(v == "win95" || v == "win98" || v == "winme");
-}
-
 std::string ShellFolder(int csidl)
 {
     char path[MAX_PATH] = "";
     return SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE) ? std::string(path) : std::string();
 }
 
-std::string OwnFolder()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string s = path;
-    return s.substr(0, s.rfind('\\'));
-}
+std::string OwnFolder() { return wt::TestBinaryFolder(); }
 
 IntegrationOptions Options(bool desktop, bool startMenu, bool group)
 {
@@ -79,7 +67,7 @@ protected:
     std::vector<std::string> Groups()
     {
         std::vector<std::string> g{userGroup};
-        if (ExpectNt())
+        if (wt::NtFamily())
             g.push_back(commonGroup);
         return g;
     }
@@ -126,7 +114,7 @@ TEST_F(Shortcuts, EveryFlagSetMakesEveryPlaceAndASecondRunReusesThem)
         ExpectLink(startLink, "Molvane.exe");
         for (const std::string& group : Groups())
             ExpectFullGroup(group);
-        if (!ExpectNt() && !commonGroup.empty())
+        if (!wt::NtFamily() && !commonGroup.empty())
             EXPECT_FALSE(wt::FileExists(commonGroup));
     }
 }
@@ -157,9 +145,9 @@ TEST_F(Shortcuts, EveryFlagClearRemovesBothLinksAndBothGroupsWithEverythingInThe
     for (bool withBuffer : {true, false}) {
         ApplyShortcuts(Options(true, true, true), nullptr);
         for (const std::string& group : Groups()) {
-            ASSERT_TRUE(wt::WriteFile(wt::Join(group, "notes.txt"), "kept by the user"));
+            ASSERT_TRUE(wt::WriteWholeFile(wt::Join(group, "notes.txt"), "kept by the user"));
             wt::MakeDirs(wt::Join(group, "More"));
-            ASSERT_TRUE(wt::WriteFile(wt::Join(group, "More\\inner.lnk"), "x"));
+            ASSERT_TRUE(wt::WriteWholeFile(wt::Join(group, "More\\inner.lnk"), "x"));
         }
         char groupPath[1024] = "untouched";
         ApplyShortcuts(Options(false, false, false), withBuffer ? groupPath : nullptr);
@@ -179,7 +167,7 @@ TEST_F(Shortcuts, ClearGroupFlagWithoutAGroupFolderLeavesTheShellAlone)
     DeleteFileA(log.c_str());
     SetEnvironmentVariableA("MOLVANE_TEST_LOG", log.c_str());
     ApplyShortcuts(Options(false, false, false), nullptr);
-    EXPECT_EQ("", wt::ReadFile(log));
+    EXPECT_EQ("", wt::ReadWholeFile(log));
     // With a folder to delete the same run does call the shell.
     ApplyShortcuts(Options(false, false, true), nullptr);
     ApplyShortcuts(Options(false, false, false), nullptr);
@@ -187,7 +175,7 @@ TEST_F(Shortcuts, ClearGroupFlagWithoutAGroupFolderLeavesTheShellAlone)
     std::string expected;
     for (const std::string& group : Groups())
         expected += "SHFileOperation " + group + "\r\n";
-    EXPECT_EQ(expected, wt::ReadFile(log));
+    EXPECT_EQ(expected, wt::ReadWholeFile(log));
     DeleteFileA(log.c_str());
 }
 
@@ -196,7 +184,7 @@ TEST_F(Shortcuts, DeleteFolderTreeOfAMissingFolderIsFalse)
     char path[1024] = "C:\\no such group folder";
     EXPECT_FALSE(DeleteFolderTree(path));
     wt::MakeDirs("C:\\some group\\inner");
-    ASSERT_TRUE(wt::WriteFile("C:\\some group\\inner\\a.txt", "a"));
+    ASSERT_TRUE(wt::WriteWholeFile("C:\\some group\\inner\\a.txt", "a"));
     char present[1024] = "C:\\some group";
     EXPECT_TRUE(DeleteFolderTree(present));
     EXPECT_FALSE(wt::FileExists("C:\\some group"));
@@ -290,7 +278,7 @@ TEST_F(DeepProgramsFolder, LinksThatDoNotFitAreSkippedAndTheOthersMade)
     ExpectLink(startLink, "Molvane.exe");
     ExpectLink(wt::Join(userGroup, "Molvane.lnk"), "Molvane.exe");
     EXPECT_EQ(std::vector<std::string>{"Molvane.lnk"}, wt::FolderEntries(userGroup));
-    if (ExpectNt())
+    if (wt::NtFamily())
         ExpectFullGroup(commonGroup);
 }
 

@@ -55,7 +55,7 @@ TEST_F(SilentSetup, FreshPrefixGetsTheDefaultsWithoutAnyWindowWaiting)
     EXPECT_TRUE(wt::FileExists(wt::Join(ProgramGroup(), "Molvane.lnk")));
     // Shell integration is on by default: the New-menu templates are made,
     // as files beside the program or, on Windows 98, in the registry.
-    bool win98 = wt::Env("MOLVANE_WINE_VERSION") == "win98";
+    bool win98 = !wt::NewFilesFromTemplateFiles();
     for (const char* type : {"xqv", "zip"}) {
         wt::RegValue data;
         bool inRegistry = wt::ReadValue(HKEY_CLASSES_ROOT, std::string(".") + type + "\\ShellNew", "Data", &data);

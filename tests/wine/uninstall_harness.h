@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,11 +18,7 @@
 
 namespace uh {
 
-inline bool NtFamily()
-{
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
-    return !(v == "win95" || v == "win98" || v == "winme");
-}
+inline bool NtFamily() { return wt::NtFamily(); }
 
 // Sets an environment variable for the processes the test starts; the old
 // value comes back at the end of the scope.
@@ -92,6 +89,39 @@ inline bool WaitUntil(DWORD timeoutMs, const std::function<bool()>& done)
     return true;
 }
 
+// The host's path of a path on drive C of the test's prefix.
+inline std::string UnixPath(const std::string& windowsPath)
+{
+    std::string rest = windowsPath.substr(3);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    return wt::Env("MOLVANE_PREFIX_UNIX") + "/drive_c/" + rest;
+}
+
+inline std::string ShellQuoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs a shell script on the host, beside Wine, as a user or another
+// program changes a folder there: real symbolic links, names Windows cannot
+// make. True once the script has run to its end.
+inline bool RunOnHost(const std::string& script)
+{
+    std::string prefix = wt::Env("MOLVANE_PREFIX_UNIX");
+    std::string file = prefix + "/host-step.sh", done = prefix + "/host-step.done";
+    DeleteFileA(wt::FromUnix(done).c_str());
+    if (prefix.empty() || !wt::WriteWholeFile(wt::FromUnix(file), script + "\ntouch " + ShellQuoted(done) + "\n"))
+        return false;
+    std::string command = "/bin/sh \"" + file + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Wine's handle of a host process does not tell when it ends; the
+    // script's last line does.
+    return WaitUntil(20000, [&] { return wt::FileExists(wt::FromUnix(done)); });
+}
+
 // The files and folders below a folder, with their contents and read-only,
 // hidden and system attributes: "sub\\name" -> bytes, or "<dir>".
 inline void ListTree(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>& out)
@@ -111,7 +141,7 @@ inline void ListTree(const std::string& folder, const std::string& prefix, std::
             out[key] = "<dir " + attributes + ">";
             ListTree(path, key + "\\", out);
         } else {
-            out[key] = attributes + ":" + wt::ReadFile(path);
+            out[key] = attributes + ":" + wt::ReadWholeFile(path);
         }
     } while (FindNextFileA(h, &fd));
     FindClose(h);
@@ -185,18 +215,21 @@ inline RegistryState Registry()
                          wt::Snapshot(HKEY_LOCAL_MACHINE, AppPathsKey())};
 }
 
-// The probe's "ListPass" records, one count a line.
-inline std::string ListPasses(const std::string& log)
+// The numbers of the probe's records of one event, one a line.
+inline std::string ProbeNumbers(const std::string& log, const std::string& event)
 {
-    std::string out;
+    std::string out, key = event + " ";
     size_t at = 0;
-    while ((at = log.find("ListPass ", at)) != std::string::npos) {
+    while ((at = log.find(key, at)) != std::string::npos) {
         size_t end = log.find("\r\n", at);
-        out += log.substr(at + 9, end - at - 9) + " ";
+        out += log.substr(at + key.size(), end - at - key.size()) + " ";
         at = end;
     }
     return out;
 }
+
+// The probe's "ListPass" records: entries deleted, a pass each.
+inline std::string ListPasses(const std::string& log) { return ProbeNumbers(log, "ListPass"); }
 
 // A folder of its own for the test: the installation folder, a temporary
 // folder that TMP and TEMP name, the desktop, and a recording stand-in that
@@ -243,16 +276,16 @@ public:
     std::string Exe() const { return wt::Join(folder_, "Uninstall.exe"); }
     std::string Script() const { return wt::Join(temp_, "Uninstall_Xqv.Bat"); }
     std::string Path(const std::string& name) const { return wt::Join(folder_, name); }
-    std::string RecordedCommand() const { return wt::ReadFile(wt::Join(recorder_, "Molvane.log")); }
+    std::string RecordedCommand() const { return wt::ReadWholeFile(wt::Join(recorder_, "Molvane.log")); }
     // The stand-in interpreter's command line, once it has run.
     std::string AwaitRecordedCommand() const
     {
         WaitUntil(10000, [&] { return !RecordedCommand().empty(); });
         return RecordedCommand();
     }
-    std::string ProbeLog() const { return wt::ReadFile(wt::Join(root_, "probe.log")); }
+    std::string ProbeLog() const { return wt::ReadWholeFile(wt::Join(root_, "probe.log")); }
 
-    void WriteList(const std::string& bytes) const { wt::WriteFile(Path("Uninstall.lst"), bytes); }
+    void WriteList(const std::string& bytes) const { wt::WriteWholeFile(Path("Uninstall.lst"), bytes); }
 
     // Starts the installed executable in uninstall mode and gives it the answer.
     void Run(wt::Child& child, int answer) const

@@ -3,6 +3,7 @@
 // stand-in here, so the removal script is written but never run.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "support/wine_test.h"
@@ -24,10 +25,10 @@ void SeedIntegration(const uh::Sandbox& box)
     wt::SetString(HKEY_LOCAL_MACHINE, std::string(uh::AppPathsKey()) + "\\Molvane.exe", "", box.Path("Molvane.exe"));
     std::string desktop = uh::ShellFolder(CSIDL_DESKTOPDIRECTORY);
     ASSERT_FALSE(desktop.empty());
-    wt::WriteFile(wt::Join(desktop, "Molvane.lnk"), "link");
+    wt::WriteWholeFile(wt::Join(desktop, "Molvane.lnk"), "link");
     std::string group = wt::Join(uh::ShellFolder(CSIDL_PROGRAMS), "Molvane");
     wt::MakeDirs(group);
-    wt::WriteFile(wt::Join(group, "Molvane.lnk"), "link");
+    wt::WriteWholeFile(wt::Join(group, "Molvane.lnk"), "link");
 }
 
 // An installation with its integration in place, and the state to compare with.
@@ -37,7 +38,7 @@ protected:
     {
         box.RecordInterpreter();
         wt::MakeInstallFolder(box.Folder());
-        wt::WriteFile(box.Path("molvane.gid"), "index");
+        wt::WriteWholeFile(box.Path("molvane.gid"), "index");
         SeedIntegration(box);
     }
     void TakeState()
@@ -79,7 +80,8 @@ TEST_F(SeededInstall, MissingListIsNamedAndIntegrationStays)
     box.Run(child, IDYES);
     HWND error = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
     ASSERT_TRUE(error != nullptr);
-    EXPECT_EQ(wt::Gbk(u8"无法打开列表文件 Uninstall.lst"), wt::MessageBoxText(error));
+    // The list is named by its full path, which says which folder was meant.
+    EXPECT_EQ(wt::Gbk(u8"无法打开列表文件 ") + box.Path("Uninstall.lst"), wt::MessageBoxText(error));
     EXPECT_EQ(uh::Caption(), wt::Text(error));
     EXPECT_TRUE(GetDlgItem(error, IDOK) != nullptr);
     EXPECT_TRUE(GetDlgItem(error, IDNO) == nullptr);
@@ -117,7 +119,7 @@ TEST(UninstallList, PassesUntilOneDeletesNothing)
     for (const char* f : files) {
         std::string path = box.Path(f);
         wt::MakeDirs(path.substr(0, path.rfind('\\')));
-        wt::WriteFile(path, f);
+        wt::WriteWholeFile(path, f);
     }
     SetFileAttributesA(box.Path("readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     SetFileAttributesA(box.Path("molvane.gid").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -134,6 +136,13 @@ TEST(UninstallList, PassesUntilOneDeletesNothing)
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + box.Exe() + "\"", box.Root()));
     uh::Answer(child, IDYES, "Module 5107", "Module 5104");
+    // The locked file is named; the language module is gone by then.
+    HWND message = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
+    ASSERT_TRUE(message != nullptr);
+    EXPECT_EQ(uh::Caption(), wt::Text(message));
+    EXPECT_EQ(wt::Gbk(u8"卸载已经完成") + "\n" + wt::Gbk(u8"你应该手动删除 ") + box.Path("locked.txt"),
+              wt::MessageBoxText(message));
+    PostMessageA(message, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(0u, child.Wait(20000));
 
     // Pass 1 takes the ten files and the hidden folder listed after its file;
@@ -150,6 +159,44 @@ TEST(UninstallList, PassesUntilOneDeletesNothing)
     // Handed over to the removal script.
     EXPECT_TRUE(wt::FileExists(box.Script()));
     EXPECT_NE("", box.AwaitRecordedCommand());
+}
+
+// Nested folders listed outermost first, among many names that do not
+// exist: one folder goes a pass, and each pass tries only what is still
+// there, not the names already found missing or deleted.
+TEST(UninstallList, EntriesFoundMissingOrDeletedAreNotTriedAgain)
+{
+    uh::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    std::string list, nested;
+    for (int level = 1; level <= 6; ++level) {
+        nested += (level > 1 ? "\\n" : "n") + std::to_string(level);
+        list += nested + "\r\n";
+    }
+    for (int i = 0; i < 20; ++i)
+        list += "missing" + std::to_string(i) + ".txt\r\n";
+    list += "twice.txt\r\n" + nested + "\\f.txt\r\nkeep\r\ntwice.txt\r\nafter.txt";
+    for (const std::string& name : {nested + "\\f.txt", std::string("keep\\user.txt"), std::string("twice.txt"),
+                                    std::string("after.txt")}) {
+        std::string path = box.Path(name);
+        wt::MakeDirs(path.substr(0, path.rfind('\\')));
+        wt::WriteWholeFile(path, name);
+    }
+    box.WriteList(list);
+
+    wt::Child child;
+    box.Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(20000));
+
+    // Pass 1 takes the three files; then one folder level a pass, while
+    // "keep", which holds a file of the user's, waits to the end.
+    EXPECT_EQ("3 1 1 1 1 1 1 0 ", uh::ListPasses(box.ProbeLog()));
+    EXPECT_EQ("31 7 6 5 4 3 2 1 ", uh::ProbeNumbers(box.ProbeLog(), "ListTried"));
+    std::set<std::string> left;
+    for (auto& [name, content] : uh::Tree(box.Folder()))
+        left.insert(name);
+    EXPECT_EQ((std::set<std::string>{"Molvane.exe", "Uninstall.exe", "keep", "keep\\user.txt", "xqvext.dll"}), left);
 }
 
 TEST(UninstallList, EmptyListStillHandsOverToTheScript)
@@ -175,15 +222,15 @@ TEST(UninstallList, HostileEntriesDeleteNothingOutside)
     std::string victims[] = {wt::Join(box.Root(), "victim.txt"), wt::Join(box.Root(), "deep\\victim.txt"),
                              "C:\\victim.txt", wt::Join(box.Root(), "victim dir")};
     for (const std::string& v : victims)
-        wt::WriteFile(v, "precious");
+        wt::WriteWholeFile(v, "precious");
     CreateDirectoryA(victims[3].c_str(), nullptr);
     wt::MakeDirs(wt::Join(box.Root(), "empty dir"));
-    wt::WriteFile(box.Path("inside.txt"), "mine");
+    wt::WriteWholeFile(box.Path("inside.txt"), "mine");
     // A joined path longer than the buffer, whose first 1023 bytes would
     // name a file that exists.
     std::string longName = box.Folder() + "\\";
     std::string filler(1023 - longName.size(), 'f');
-    wt::WriteFile(box.Path(filler.substr(0, 200)), "truncated twin");
+    wt::WriteWholeFile(box.Path(filler.substr(0, 200)), "truncated twin");
     std::string tooLong = filler + "tail.txt";
     std::string list = victims[0] + "\r\n" + victims[2] + "\r\n..\\..\\victim.txt\r\n..\\..\\..\\victim.txt\r\n"
                        "C:victim.txt\r\n\\victim.txt\r\n/victim.txt\r\n..\\..\\..\\victim dir\r\n"
@@ -198,7 +245,7 @@ TEST(UninstallList, HostileEntriesDeleteNothingOutside)
     for (const std::string& v : victims)
         EXPECT_TRUE(wt::FileExists(v)) << v;
     EXPECT_TRUE(wt::FileExists(wt::Join(box.Root(), "empty dir")));
-    EXPECT_EQ("precious", wt::ReadFile(victims[0]));
+    EXPECT_EQ("precious", wt::ReadWholeFile(victims[0]));
     EXPECT_TRUE(wt::FileExists(box.Path(filler.substr(0, 200))));
     EXPECT_FALSE(wt::FileExists(box.Path("inside.txt")));
     EXPECT_EQ("1 0 ", uh::ListPasses(box.ProbeLog()));

@@ -21,10 +21,10 @@ TEST(RoundTrip, SetupThenUninstallLeavesOnlyWhatTheDesignLeaves)
 {
     uh::Sandbox box("Molvane");
     wt::MakeInstallFolder(box.Folder(), wt::Build::Release);
-    wt::WriteFile(box.Path("Uninstall.lst"),
+    wt::WriteWholeFile(box.Path("Uninstall.lst"),
                   "Molvane.exe\r\nxqvext.dll\r\nxqvnew.dat\r\nzipnew.dat\r\nMolvane.hlp\r\nXqv.txt\r\n");
-    wt::WriteFile(box.Path("Molvane.hlp"), "help");
-    wt::WriteFile(box.Path("Xqv.txt"), "manual");
+    wt::WriteWholeFile(box.Path("Molvane.hlp"), "help");
+    wt::WriteWholeFile(box.Path("Xqv.txt"), "manual");
     rt::SeedForeignOwners();
     uh::RegistryState before = uh::Registry();
     auto links = uh::ShellFolders();

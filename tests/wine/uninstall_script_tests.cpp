@@ -1,9 +1,11 @@
 // wine-versions: win10 win98
 // The removal script: its bytes and the interpreter's command line under
-// each family (through a recording stand-in named by COMSPEC), and the real
-// self-removal through Wine's cmd.exe under the NT family. Under win98 Wine's
-// cmd takes the first quoted argument of "start" as a window title, so the
-// 95-family script would wait there; only its bytes are checked.
+// each family (through a recording stand-in named by COMSPEC), the standard
+// handles the 95 family gives the interpreter, the message shown when the
+// script cannot run, and the real self-removal through Wine's cmd.exe under
+// the NT family. Under win98 Wine's cmd takes the first quoted argument of
+// "start" as a window title, so the 95-family script would wait there; only
+// its bytes are checked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,7 +36,7 @@ std::string ExpectedCommand(const uh::Sandbox& box)
     std::string script = "\"" + box.Script() + "\"";
     if (uh::NtFamily())
         script = "\"" + script + "\"";
-    return "\"" + wt::Env("COMSPEC") + "\" /c " + script + "\r\n";
+    return "\"" + wt::Env("COMSPEC") + (uh::NtFamily() ? "\" /d /v:off /c " : "\" /c ") + script + "\r\n";
 }
 
 // A folder name with blanks, a Chinese name, a percent sign, '&' and
@@ -57,7 +59,7 @@ TEST(RemovalScript, BytesAndInterpreterCommandOfTheFamily)
     wt::MakeInstallFolder(box.Folder());
     Uninstall(box, "Molvane.exe\r\n");
     EXPECT_EQ(ExpectedCommand(box), box.AwaitRecordedCommand());
-    EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), wt::ReadFile(box.Script()));
+    EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), wt::ReadWholeFile(box.Script()));
     EXPECT_TRUE(wt::FileExists(box.Exe()));
     EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
 }
@@ -68,42 +70,153 @@ TEST(RemovalScript, ExecutableInTheDriveRoot)
     box.RecordInterpreter();
     const std::string exe = "C:\\Uninstall.exe";
     ASSERT_TRUE(wt::CopyOne(wt::Join(wt::ProbeDir(), "Uninstall.exe"), exe));
-    wt::WriteFile("C:\\Uninstall.lst", "uninstall root file.txt\r\n");
-    wt::WriteFile("C:\\uninstall root file.txt", "x");
+    wt::WriteWholeFile("C:\\Uninstall.lst", "uninstall root file.txt\r\n");
+    wt::WriteWholeFile("C:\\uninstall root file.txt", "x");
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + exe + "\"", box.Root()));
     uh::Answer(child, IDYES);
     EXPECT_EQ(0u, child.Wait(20000));
     EXPECT_NE("", box.AwaitRecordedCommand());
-    EXPECT_EQ(ExpectedScript(exe, "C:\\", box.Script()), wt::ReadFile(box.Script()));
+    EXPECT_EQ(ExpectedScript(exe, "C:\\", box.Script()), wt::ReadWholeFile(box.Script()));
     EXPECT_FALSE(wt::FileExists("C:\\uninstall root file.txt"));
     EXPECT_FALSE(wt::FileExists("C:\\Uninstall.lst"));
     DeleteFileA(exe.c_str());
 }
 
-// Paths the batch language cannot carry: no script is written, nothing is
-// started, the executable stays.
-TEST(RemovalScript, PathsThatCannotBeQuotedAreRefused)
+// COMSPEC for the processes the test starts, or none at all; the old value
+// comes back at the end of the scope.
+class ScopedInterpreter {
+public:
+    explicit ScopedInterpreter(const char* value) : old_(wt::Env("COMSPEC"))
+    {
+        SetEnvironmentVariableA("COMSPEC", value);
+    }
+    ~ScopedInterpreter() { SetEnvironmentVariableA("COMSPEC", old_.c_str()); }
+
+private:
+    std::string old_;
+};
+
+std::string ManualDeletionText(const std::string& path)
+{
+    return wt::Gbk(u8"卸载已经完成") + "\n" + wt::Gbk(u8"你应该手动删除 ") + path;
+}
+
+// The uninstall run up to the message it shows when the script cannot run;
+// the message is checked and closed.
+void UninstallToMessage(const uh::Sandbox& box, const std::string& list)
+{
+    box.WriteList(list);
+    wt::Child child;
+    box.Run(child, IDYES);
+    HWND message = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
+    ASSERT_TRUE(message != nullptr) << "no manual-deletion message";
+    EXPECT_EQ(uh::Caption(), wt::Text(message));
+    EXPECT_EQ(ManualDeletionText(box.Exe()), wt::MessageBoxText(message));
+    EXPECT_TRUE(GetDlgItem(message, IDOK) != nullptr);
+    EXPECT_TRUE(GetDlgItem(message, IDCANCEL) == nullptr);
+    PostMessageA(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0u, child.Wait(20000));
+}
+
+// Folder names with what the batch language gives a meaning to: a script
+// for each, or, where the interpreter's command line cannot carry the
+// script's path, the manual-deletion message and nothing started.
+TEST(RemovalScript, FolderNamesCarriedOrTold)
 {
     const struct {
         const char* install;
         const char* temp;
+        bool carried;
     } cases[] = {
-        {"wow!", "temp"},       // '!' is expanded under delayed expansion
-        {"install", "temp 100%"},  // a '%' on the interpreter's command line
-        {"install", "temp!"},
+        {"wow!", "temp", true},
+        {"install", "temp 100%", true},
+        {"install", "temp!", true},
+        {"a^b=c;d,e'f", "[x]{y}~z@#", true},
+        {"install", "temp %OS% 100%", false},
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.install) + " | " + c.temp);
         uh::Sandbox box(c.install, c.temp);
         box.RecordInterpreter();
         wt::MakeInstallFolder(box.Folder());
-        Uninstall(box, "Molvane.exe\r\n");
-        Sleep(500);
-        EXPECT_FALSE(wt::FileExists(box.Script())) << c.install << " " << c.temp;
-        EXPECT_EQ("", box.RecordedCommand());
+        if (c.carried) {
+            Uninstall(box, "Molvane.exe\r\n");
+            EXPECT_EQ(ExpectedCommand(box), box.AwaitRecordedCommand());
+            EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), wt::ReadWholeFile(box.Script()));
+        } else {
+            UninstallToMessage(box, "Molvane.exe\r\n");
+            Sleep(500);
+            EXPECT_FALSE(wt::FileExists(box.Script()));
+            EXPECT_EQ("", box.RecordedCommand());
+        }
         EXPECT_TRUE(wt::FileExists(box.Exe()));
         EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
     }
+}
+
+// An interpreter that does not start, and no temporary folder: the user is
+// told what is left, and no script stays behind.
+TEST(RemovalScript, ScriptThatCannotRunIsNeverSilent)
+{
+    {
+        uh::Sandbox box("install");
+        ScopedInterpreter nothing("C:\\nowhere\\cmd.exe");
+        wt::MakeInstallFolder(box.Folder());
+        UninstallToMessage(box, "Molvane.exe\r\n");
+        EXPECT_FALSE(wt::FileExists(box.Script()));
+        EXPECT_TRUE(wt::FileExists(box.Exe()));
+    }
+    {
+        uh::Sandbox box("install", "gone");
+        RemoveDirectoryA(wt::Join(box.Root(), "gone").c_str());
+        wt::MakeInstallFolder(box.Folder());
+        UninstallToMessage(box, "Molvane.exe\r\n");
+        EXPECT_FALSE(wt::FileExists(box.Script()));
+        EXPECT_TRUE(wt::FileExists(box.Exe()));
+    }
+}
+
+// With COMSPEC unset or empty the 95 family starts COMMAND.COM of the
+// Windows folder (Wine has none: a recording stand-in takes its place).
+TEST(RemovalScript, NoComspecStartsTheWindowsFoldersCommandCom)
+{
+    if (uh::NtFamily())
+        GTEST_SKIP() << "the NT family's fall-back runs the real cmd (SelfRemoval)";
+    char windows[MAX_PATH];
+    ASSERT_NE(0u, GetWindowsDirectoryA(windows, sizeof windows));
+    std::string standIn = wt::Join(windows, "COMMAND.COM"), log = wt::Join(windows, "Molvane.log");
+    ASSERT_TRUE(wt::CopyOne(wt::Join(wt::ReleaseDir(), "Molvane.exe"), standIn));
+    for (const char* value : {(const char*)nullptr, ""}) {
+        DeleteFileA(log.c_str());
+        uh::Sandbox box("install");
+        ScopedInterpreter none(value);
+        wt::MakeInstallFolder(box.Folder());
+        Uninstall(box, "Molvane.exe\r\n");
+        EXPECT_TRUE(uh::WaitUntil(10000, [&] { return wt::FileExists(log); }));
+        EXPECT_EQ("\"" + standIn + "\" /c \"" + box.Script() + "\"\r\n", wt::ReadWholeFile(log)) << (value ? "empty" : "unset");
+    }
+    DeleteFileA(standIn.c_str());
+    DeleteFileA(log.c_str());
+}
+
+// The 95 family starts the interpreter detached, its standard handles all
+// on the NUL device: a character device, no console, writes accepted.
+TEST(RemovalScript, InterpreterOfThe95FamilyGetsTheNulDevice)
+{
+    if (uh::NtFamily())
+        GTEST_SKIP() << "the NT family starts the interpreter hidden with its own handles";
+    uh::Sandbox box("install");
+    std::string reporter = wt::Join(box.Root(), "reporter\\handle_report.exe");
+    wt::MakeDirs(wt::Join(box.Root(), "reporter"));
+    ASSERT_TRUE(wt::CopyOne(wt::Join(wt::FromUnix(wt::Env("MOLVANE_TOOLS_DIR")), "handle_report.exe"), reporter));
+    ScopedInterpreter interpreter(reporter.c_str());
+    wt::MakeInstallFolder(box.Folder());
+    Uninstall(box, "Molvane.exe\r\n");
+    std::string report = wt::Join(box.Root(), "reporter\\handles.txt");
+    EXPECT_TRUE(uh::WaitUntil(10000, [&] { return wt::FileExists(report); }));
+    Sleep(200);
+    EXPECT_EQ("input 2 0 1\r\noutput 2 0 1\r\nerror 2 0 1\r\nsame 1\r\n", wt::ReadWholeFile(report));
 }
 
 class SelfRemoval : public ::testing::Test {
@@ -121,7 +234,7 @@ protected:
     void RunAndKeepScript(const uh::Sandbox& box, const std::string& list)
     {
         Uninstall(box, list);
-        script = wt::ReadFile(box.Script());
+        script = wt::ReadWholeFile(box.Script());
     }
     // Waits for the script to end, watching for warning boxes meanwhile.
     bool WaitScriptGone(const uh::Sandbox& box, bool* sawBox)
@@ -140,7 +253,7 @@ TEST_F(SelfRemoval, ExecutableFolderAndScriptGo)
     uh::Sandbox box(AwkwardName(), "temp & more");
     wt::MakeInstallFolder(box.Folder());
     wt::MakeDirs(box.Path("sub"));
-    wt::WriteFile(box.Path("sub\\file.txt"), "x");
+    wt::WriteWholeFile(box.Path("sub\\file.txt"), "x");
     RunAndKeepScript(box, "sub\r\nsub\\file.txt\r\nMolvane.exe\r\nxqvext.dll\r\n");
     EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), script);
     bool sawBox = false;
@@ -150,17 +263,34 @@ TEST_F(SelfRemoval, ExecutableFolderAndScriptGo)
     EXPECT_FALSE(sawBox);
 }
 
+// With COMSPEC unset or empty the NT family runs cmd.exe of the system folder.
+TEST_F(SelfRemoval, NoComspecRunsTheSystemFoldersCmd)
+{
+    for (const char* value : {(const char*)nullptr, ""}) {
+        SCOPED_TRACE(value ? "empty" : "unset");
+        uh::Sandbox box("install");
+        ScopedInterpreter none(value);
+        wt::MakeInstallFolder(box.Folder());
+        RunAndKeepScript(box, "Molvane.exe\r\nxqvext.dll\r\n");
+        EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), script);
+        bool sawBox = false;
+        EXPECT_TRUE(WaitScriptGone(box, &sawBox));
+        EXPECT_TRUE(uh::WaitUntil(10000, [&] { return !wt::FileExists(box.Folder()); }));
+        EXPECT_FALSE(sawBox);
+    }
+}
+
 TEST_F(SelfRemoval, UnlistedUserFileKeepsTheFolderSilently)
 {
     uh::Sandbox box("install");
     wt::MakeInstallFolder(box.Folder());
-    wt::WriteFile(box.Path("my notes.txt"), "mine");
+    wt::WriteWholeFile(box.Path("my notes.txt"), "mine");
     RunAndKeepScript(box, "Molvane.exe\r\nxqvext.dll\r\n");
     EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), script);
     bool sawBox = false;
     EXPECT_TRUE(WaitScriptGone(box, &sawBox));
     EXPECT_FALSE(wt::FileExists(box.Exe()));
-    EXPECT_EQ("mine", wt::ReadFile(box.Path("my notes.txt")));
+    EXPECT_EQ("mine", wt::ReadWholeFile(box.Path("my notes.txt")));
     EXPECT_FALSE(sawBox);
 }
 

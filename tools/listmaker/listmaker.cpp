@@ -15,8 +15,9 @@
 #endif
 
 #include "support/platform.h"
-#include "tool_io.h"
+#include "support/product_names.h"
 #include "support/text.h"
+#include "tool_io.h"
 #include "uninstall/uninstall_list.h"
 
 namespace fs = std::filesystem;
@@ -24,13 +25,11 @@ namespace fs = std::filesystem;
 namespace listmaker {
 namespace {
 
-const char ListName[] = "Uninstall.lst";
-const char ExecutableName[] = "Uninstall.exe";
+const char* const ListName = UninstallListFile;
+const char* const ExecutableName = UninstallerFile;
 // Made beside the executable by setup (the empty-archive templates); the
 // list is made before setup ever runs, so they are listed by name.
-const char* const SetupMadeFiles[] = {"xqvnew.dat", "zipnew.dat"};
-// Deleted by the uninstaller by name before the passes.
-const char* const HelpIndexFiles[] = {"molvane.gid", "molvane.fts"};
+const char* const SetupMadeFiles[] = {NativeTemplateFile, ZipTemplateFile};
 // The ANSI file calls the uninstaller makes take no longer path.
 const size_t AnsiPathLimit = 259;
 

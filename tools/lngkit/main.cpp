@@ -4,13 +4,6 @@
 #include <vector>
 
 #include "kit.h"
-#include "support/error_tally.h"
-
-ErrorTally& TheErrorTally()
-{
-    static ErrorTally tally;
-    return tally;
-}
 
 int main(int argc, char** argv)
 {

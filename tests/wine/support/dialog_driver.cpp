@@ -61,7 +61,7 @@ std::string FreshTestLog(const std::string& path)
 std::vector<std::string> LogLines(const std::string& path)
 {
     std::vector<std::string> lines;
-    std::string all = ReadFile(path), line;
+    std::string all = ReadWholeFile(path), line;
     for (char c : all) {
         if (c == '\n') {
             if (!line.empty() && line.back() == '\r')

@@ -1,6 +1,6 @@
 #include "pe_image.h"
 
-#include "wine_test.h"
+#include "files.h"
 
 namespace wt {
 
@@ -39,7 +39,7 @@ std::string LowerName(const std::string& bytes, size_t offset)
 PeImage ReadPeImage(const std::string& path)
 {
     PeImage image;
-    std::string bytes = ReadFile(path);
+    std::string bytes = ReadWholeFile(path);
     View view{bytes};
     image.fileSize = (DWORD)bytes.size();
     const IMAGE_DOS_HEADER* dos = view.At<IMAGE_DOS_HEADER>(0);

@@ -25,57 +25,18 @@ std::string ScratchFolder()
     return "C:\\scratch\\" + name;
 }
 
-static std::string ModuleFile()
-{
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    return std::string(path, n < sizeof path ? n : 0);
-}
-
 ScratchRun RunInScratchCopy(const std::vector<std::pair<std::string, std::string>>& environment, DWORD timeoutMs)
 {
-    ScratchRun run{(DWORD)-1, std::string()};
     std::string folder = ScratchFolder();
     MakeDirs(folder);
-    std::string self = ModuleFile();
+    std::string self = TestBinaryPath();
     std::string copy = Join(folder, self.substr(self.find_last_of('\\') + 1));
-    if (!FileExists(copy) && !CopyOne(self, copy)) {
-        run.output = "cannot copy " + self + " to " + copy;
-        return run;
-    }
-    std::string outputPath = Join(folder, "copy-output.txt");
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    std::vector<std::pair<std::string, std::string>> all = environment;
+    if (!FileExists(copy) && !CopyOne(self, copy))
+        return ScratchRun{(DWORD)-1, "cannot copy " + self + " to " + copy};
+    Environment all = environment;
     all.emplace_back(CopyMarker, "1");
-    for (auto& [name, value] : all)
-        SetEnvironmentVariableA(name.c_str(), value.c_str());
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = output;
-    si.hStdError = output;
-    std::string line = "\"" + copy + "\" --gtest_filter=" + CurrentTestName();
-    PROCESS_INFORMATION pi{};
-    BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, &pi);
-    for (auto& [name, value] : all)
-        SetEnvironmentVariableA(name.c_str(), nullptr);
-    CloseHandle(output);
-    if (!started) {
-        run.output = "cannot start " + line;
-        return run;
-    }
-    if (WaitForSingleObject(pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {
-        TerminateProcess(pi.hProcess, STILL_ACTIVE);
-        WaitForSingleObject(pi.hProcess, 5000);
-    }
-    GetExitCodeProcess(pi.hProcess, &run.exitCode);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    run.output = ReadFile(outputPath);
-    return run;
+    ChildRun run = RunTestBinary(copy, CurrentTestName(), folder, all, timeoutMs);
+    return ScratchRun{run.exitCode, run.output};
 }
 
 bool RanInScratchCopy()

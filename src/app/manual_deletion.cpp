@@ -1,0 +1,43 @@
+#include "app/manual_deletion.h"
+
+#include <windows.h>
+
+#include "lang/messages.h"
+#include "res/resource_ids.h"
+#include "support/message_template.h"
+#include "support/platform.h"
+#include "support/text.h"
+
+void ShowManualDeletionMessage(const char* path)
+{
+    // 5105 and 5106 are at most 255 bytes each, the path at most 1023.
+    char text[256 + 1 + 256 + PathCapacity];
+    CopyText(text, sizeof text, LoadMessage(IDS_UNINSTALL_DONE));
+    AppendText(text, sizeof text, "\n");
+    size_t used = TextLength(text);
+    FillTemplate(text + used, sizeof text - used, LoadMessage(IDS_DELETE_BY_HAND), path);
+    MessageBoxA(NULL, text, LoadMessage(IDS_UNINSTALL_CAPTION), MB_SETFOREGROUND | MB_ICONINFORMATION);
+}
+
+// The removal script starts this run by the short form of the path where
+// the long one has no form in the interpreter's code page, and the system
+// may then report that form; the user knows the file by its long name.
+static void MakeLong(char* path)
+{
+    typedef DWORD(WINAPI * LongPathName)(LPCSTR, LPSTR, DWORD);
+    // Not in the first kernel of the 95 family, so looked up, not imported.
+    LongPathName longPathName =
+        (LongPathName)(void (*)())GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetLongPathNameA");
+    char longer[PathCapacity];
+    DWORD n = longPathName ? longPathName(path, longer, sizeof longer) : 0;
+    if (n != 0 && n < sizeof longer)
+        CopyText(path, PathCapacity, longer);
+}
+
+void ShowExecutableLeftMessage()
+{
+    char executable[PathCapacity];
+    if (ModulePath(executable))
+        MakeLong(executable);
+    ShowManualDeletionMessage(executable);
+}

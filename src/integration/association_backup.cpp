@@ -1,0 +1,141 @@
+#include "integration/association_backup.h"
+
+#include <windows.h>
+
+#include "registry/registry.h"
+#include "support/platform.h"
+#include "support/text.h"
+
+// The stored layout of a record, below the settings key
+// (HKEY_CURRENT_USER\Software\Molvane), one key per taken-over key:
+//
+//   Setup\<name>                       the record of HKEY_CLASSES_ROOT\<name>
+//     "Exist"     REG_DWORD  1 when the key existed, 0 when it did not
+//     "Type"      REG_SZ     its default value as a text of at most 511
+//                            characters; empty when absent or longer
+//     "Content"   REG_SZ     its "Content Type" as a text, the same way
+//     "ShellNew"  REG_SZ     "FileName" of its ShellNew key when not empty,
+//                            else "*" when "NullFile" (at most 9 characters)
+//                            was there, else empty
+//     "Set"       REG_DWORD  the archive type's choice (options.cpp), not
+//                            part of the record
+//     "Layout"    REG_DWORD  2: the sub-keys below hold the whole previous
+//                            state; written last, so a record cut short by a
+//                            dying setup never passes for a whole one
+//   Setup\<name>\Previous              the key's default value and its
+//                                      "Content Type" as stored (type and
+//                                      bytes); a value absent here was absent
+//   Setup\<name>\Previous\ShellNew     every value of the key's ShellNew
+//                                      sub-key as stored; the sub-key exists
+//                                      here only when that one existed
+//
+// Archive extensions and ".rev" hold all of it; native volumes (.x00 to
+// .x99) hold "Exist", "Layout" and "Previous" without "ShellNew", as the
+// product never touches a volume's ShellNew key. The four texts are what
+// versions before "Layout" recorded, with the same names, types and
+// meaning; a record without "Layout" is given back from them alone, as
+// those versions did (associations.cpp).
+
+namespace {
+
+const DWORD WholeLayout = 2;
+// The default value first: it is given back last.
+const char* const RecordedValues[] = {"", "Content Type"};
+enum { NullFileCapacity = 10 };
+
+bool RecordPath(char* path, const OwnedKey& key, const char* below)
+{
+    return CopyText(path, OwnedPathCapacity, key.backup) && AppendText(path, OwnedPathCapacity, below);
+}
+
+}  // namespace
+
+bool ComposeOwnedKey(OwnedKey& key, const char* name, bool withShellNew)
+{
+    key.shellNew[0] = '\0';
+    return CopyText(key.name, sizeof key.name, name) && CopyText(key.backup, sizeof key.backup, "Setup\\") &&
+           AppendText(key.backup, sizeof key.backup, name) &&
+           (!withShellNew || (CopyText(key.shellNew, sizeof key.shellNew, name) &&
+                              AppendText(key.shellNew, sizeof key.shellNew, "\\ShellNew")));
+}
+
+bool PreviousOwnerFits(const OwnedKey& key)
+{
+    RegValueData value;
+    for (const char* name : RecordedValues)
+        if (ReadRegValue(HKEY_CLASSES_ROOT, key.name, name, value) == ERROR_MORE_DATA)
+            return false;
+    return !key.shellNew[0] || RegValuesFit(HKEY_CLASSES_ROOT, key.shellNew);
+}
+
+// The texts that versions before "Layout" read.
+static void RecordTexts(const OwnedKey& key)
+{
+    char type[512];
+    char content[512];
+    char fileName[PathCapacity];
+    char nullFile[NullFileCapacity];
+    ReadRegString(HKEY_CLASSES_ROOT, key.name, "", type, "", sizeof type);
+    ReadRegString(HKEY_CLASSES_ROOT, key.name, "Content Type", content, "", sizeof content);
+    ReadRegString(HKEY_CLASSES_ROOT, key.shellNew, "FileName", fileName, "", sizeof fileName);
+    bool hasNullFile = ReadRegString(HKEY_CLASSES_ROOT, key.shellNew, "NullFile", nullFile, "", sizeof nullFile);
+    WriteSettingsString(key.backup, "Type", type);
+    WriteSettingsString(key.backup, "Content", content);
+    WriteSettingsString(key.backup, "ShellNew", fileName[0] ? fileName : hasNullFile ? "*" : "");
+}
+
+bool BackUpPreviousOwner(const OwnedKey& key)
+{
+    char previous[OwnedPathCapacity];
+    char previousShellNew[OwnedPathCapacity];
+    if (!RecordPath(previous, key, "\\Previous") || !RecordPath(previousShellNew, key, "\\Previous\\ShellNew"))
+        return false;
+    // What an earlier record left must not mix with this one.
+    DeleteRegValue(HKEY_CURRENT_USER, key.backup, "Layout");
+    DeleteRegKeyTree(HKEY_CURRENT_USER, previous);
+    bool existed = RegKeyExists(HKEY_CLASSES_ROOT, key.name);
+    bool ok = WriteSettingsDword(key.backup, "Exist", existed ? 1 : 0);
+    if (key.shellNew[0])
+        RecordTexts(key);
+    for (const char* name : RecordedValues) {
+        RegValueData value;
+        LONG status = ReadRegValue(HKEY_CLASSES_ROOT, key.name, name, value);
+        if (status == ERROR_SUCCESS)
+            ok = ok && WriteRegValue(HKEY_CURRENT_USER, previous, name, value);
+        else if (status != ERROR_FILE_NOT_FOUND)
+            ok = false;
+    }
+    if (key.shellNew[0] && RegKeyExists(HKEY_CLASSES_ROOT, key.shellNew))
+        ok = ok && CopyRegValues(HKEY_CLASSES_ROOT, key.shellNew, HKEY_CURRENT_USER, previousShellNew);
+    return ok && WriteSettingsDword(key.backup, "Layout", WholeLayout);
+}
+
+bool HasWholeBackup(const OwnedKey& key) { return ReadSettingsDword(key.backup, "Layout", 0) == WholeLayout; }
+
+void GiveBackWhole(const OwnedKey& key)
+{
+    char previous[OwnedPathCapacity];
+    char previousShellNew[OwnedPathCapacity];
+    if (!RecordPath(previous, key, "\\Previous") || !RecordPath(previousShellNew, key, "\\Previous\\ShellNew"))
+        return;
+    // The default value, which says whose the key is, goes back last: a run
+    // that dies on the way leaves the key the product's, and the next one
+    // gives it back from the start.
+    if (key.shellNew[0]) {
+        DeleteRegValues(HKEY_CLASSES_ROOT, key.shellNew);
+        if (RegKeyExists(HKEY_CURRENT_USER, previousShellNew))
+            CopyRegValues(HKEY_CURRENT_USER, previousShellNew, HKEY_CLASSES_ROOT, key.shellNew);
+        else
+            DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, key.shellNew);
+    }
+    for (int i = sizeof RecordedValues / sizeof RecordedValues[0] - 1; i >= 0; --i) {
+        RegValueData value;
+        LONG status = ReadRegValue(HKEY_CURRENT_USER, previous, RecordedValues[i], value);
+        if (status == ERROR_SUCCESS)
+            WriteRegValue(HKEY_CLASSES_ROOT, key.name, RecordedValues[i], value);
+        else if (status == ERROR_FILE_NOT_FOUND)
+            DeleteRegValue(HKEY_CLASSES_ROOT, key.name, RecordedValues[i]);
+    }
+    if (ReadSettingsDword(key.backup, "Exist", 1) == 0)
+        DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, key.name);
+}

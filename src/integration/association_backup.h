@@ -1,0 +1,33 @@
+// The record of a key's previous owner, taken when the product points the
+// key at one of its document types and written back when it gives the key
+// up. The stored layout is described in association_backup.cpp.
+#pragma once
+
+enum { OwnedNameCapacity = 52, OwnedPathCapacity = 96 };
+
+// A key below HKEY_CLASSES_ROOT that the product takes over: an archive
+// extension, ".rev" or a native volume.
+struct OwnedKey {
+    char name[OwnedNameCapacity];
+    char shellNew[OwnedPathCapacity];  // its "ShellNew" sub-key; empty where none is recorded
+    char backup[OwnedPathCapacity];    // "Setup\<name>" below the settings key
+};
+
+// False when a path does not fit; the key is then left alone.
+bool ComposeOwnedKey(OwnedKey& key, const char* name, bool withShellNew);
+
+// True when every value the record takes fits the registry layer's value
+// buffer. A key with a larger value is left alone by its callers: not taken
+// over, nothing written, nothing recorded.
+bool PreviousOwnerFits(const OwnedKey& key);
+// Records the key as it is now; false when the record could not be written
+// whole, and the key must then not be taken over.
+bool BackUpPreviousOwner(const OwnedKey& key);
+// True for a record that holds the whole previous state; records of older
+// versions hold only its texts and are given back as they always were.
+bool HasWholeBackup(const OwnedKey& key);
+// Writes the recorded state back: the default value and "Content Type"
+// with their types and bytes or absent as they were, the "ShellNew" key
+// whole or deleted, and a key that did not exist deleted unless something
+// else has been put into it since.
+void GiveBackWhole(const OwnedKey& key);

@@ -1,0 +1,252 @@
+#include "uninstall/entry_guard.h"
+
+#include "support/text.h"
+#include "uninstall/uninstall_list.h"
+
+// Two platforms are met. Windows marks junctions, symbolic links and mount
+// points with FILE_ATTRIBUTE_REPARSE_POINT, opens the link itself when asked
+// with FILE_FLAG_OPEN_REPARSE_POINT, and DeleteFile and RemoveDirectory
+// remove the link. Wine 8 shows a Unix symbolic link to a folder as 0x410
+// (directory, reparse point) but one to a file as the file it leads to
+// (0x20, no reparse point), and acts on what a link leads to in every call,
+// FILE_FLAG_OPEN_REPARSE_POINT and deletion included: RemoveDirectory of a
+// link to an empty folder removes that folder. So the attribute is checked
+// where it shows, and where kernel32 can tell a handle's real path (Windows
+// from Vista on, Wine whatever version it reports) that path is compared
+// with where the entry's name puts it; a link is only removed through a
+// handle whose real path is the link's own.
+
+enum { FileDispositionInfoClass = 4 };
+
+static HANDLE OpenForQuery(const char* path, DWORD access, DWORD flags)
+{
+    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | flags, NULL);
+}
+
+// The real path of what handle holds, in the ANSI code page; false when the
+// system cannot tell or the path has characters the code page lacks.
+static bool RealPathOf(const InstallationPlace& place, HANDLE handle, char* real)
+{
+    WCHAR wide[RealPathCapacity / 2];
+    const DWORD count = sizeof wide / sizeof wide[0];
+    DWORD n = place.finalPath(handle, wide, count, 0);
+    if (n == 0 || n >= count)
+        return false;
+    BOOL lossy = FALSE;
+    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, real, RealPathCapacity, NULL, &lossy);
+    return bytes > 0 && !lossy;
+}
+
+// The real path of a folder, reached through any link on the way.
+static bool RealPathOfFolder(const InstallationPlace& place, const char* path, char* real)
+{
+    HANDLE handle = OpenForQuery(path, 0, 0);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    bool known = RealPathOf(place, handle, real);
+    CloseHandle(handle);
+    return known;
+}
+
+// Cuts real into its folder and returns its last name.
+static char* SplitRealPath(char* real)
+{
+    char* name = NameInPath(real);
+    if (name == real)
+        return NULL;
+    name[-1] = '\0';
+    return name;
+}
+
+// A kernel32 call that exists from Vista on; null before.
+static void* VistaCall(const char* name)
+{
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    return kernel ? (void*)GetProcAddress(kernel, name) : NULL;
+}
+
+bool LocateInstallation(InstallationPlace& place, HANDLE list)
+{
+    place.real[0] = '\0';
+    place.wayFolder[0] = '\0';
+    place.wayInside = false;
+    place.finalPath = (FinalPathFn)VistaCall("GetFinalPathNameByHandleW");
+    place.setFileInformation = (SetFileInformationFn)VistaCall("SetFileInformationByHandle");
+    if (!place.finalPath)
+        return true;
+    // The folder itself may be reached through a link: where it leads is
+    // where the uninstall works.
+    char listReal[RealPathCapacity];
+    if (!RealPathOfFolder(place, place.folder, place.real) || !RealPathOf(place, list, listReal) ||
+        !SplitRealPath(listReal)) {
+        place.real[0] = '\0';
+        return true;
+    }
+    // Wine names a folder whose name ends in a blank without the blank;
+    // that, like a list that is a link to another folder, stops here.
+    return SamePath(listReal, place.real);
+}
+
+// place.folder joined with the first end bytes of entry.
+static bool PrefixPath(char* dst, const InstallationPlace& place, const char* entry, size_t end)
+{
+    size_t at = TextLength(place.folder);
+    if (at + end >= PathCapacity || !CopyText(dst, PathCapacity, place.folder))
+        return false;
+    for (size_t i = 0; i < end; ++i)
+        dst[at + i] = entry[i];
+    dst[at + end] = '\0';
+    return true;
+}
+
+// Whether the folder that the first end bytes of entry lead to really lies
+// inside the installation folder; its real path in place.wayReal.
+static bool WayFolderInside(InstallationPlace& place, const char* entry, size_t end)
+{
+    char way[PathCapacity];
+    if (!PrefixPath(way, place, entry, end))
+        return false;
+    if (!TextEqual(way, place.wayFolder)) {
+        CopyText(place.wayFolder, sizeof place.wayFolder, way);
+        // Opened following links, so that one the attributes did not show
+        // leads elsewhere.
+        place.wayInside =
+            RealPathOfFolder(place, way, place.wayReal) && PlaceOfPath(place.wayReal, place.real) != PathOutside;
+    }
+    return place.wayInside;
+}
+
+// The real path that the installation folder's real path and the folder
+// names of the first end bytes of entry make, word for word.
+static bool NamedRealPath(const InstallationPlace& place, const char* entry, size_t end, char* named)
+{
+    if (!CopyText(named, RealPathCapacity, place.real))
+        return false;
+    EntryStep step;
+    for (size_t from = 0; from < end && NextEntryStep(entry, from, step); from = step.end) {
+        char name[PathCapacity];
+        size_t length = step.end - step.begin;
+        for (size_t i = 0; i < length; ++i)
+            name[i] = entry[step.begin + i];
+        name[length] = '\0';
+        if (!JoinPath(named, RealPathCapacity, named, name))
+            return false;
+    }
+    return true;
+}
+
+// Whether real, the real path of a folder, is the folder that the first end
+// bytes of entry name inside the installation folder.
+static bool IsNamedFolder(InstallationPlace& place, const char* real, const char* entry, size_t end)
+{
+    if (end == 0)
+        return SamePath(real, place.real);
+    // Most folders really lie where their names say, word for word; for the
+    // others (a short name, say) the folder's own real path decides.
+    char named[RealPathCapacity];
+    if (NamedRealPath(place, entry, end, named) && SamePath(real, named))
+        return true;
+    return WayFolderInside(place, entry, end) && SamePath(real, place.wayReal);
+}
+
+static bool HasWildcard(const char* name)
+{
+    for (const char* p = name; *p; p = NextChar(p))
+        if (*p == '*' || *p == '?' || *p == '<' || *p == '>' || *p == '"')
+            return true;
+    return false;
+}
+
+// Whether handle, opened by the name own, really is own: the last name of
+// own in the folder that the first folderEnd bytes of entry name.
+static bool IsWhereNamed(InstallationPlace& place, HANDLE handle, const char* own, const char* entry,
+                         size_t folderEnd)
+{
+    char real[RealPathCapacity];
+    if (!RealPathOf(place, handle, real))
+        return false;
+    char* name = SplitRealPath(real);
+    if (!name || !IsNamedFolder(place, real, entry, folderEnd))
+        return false;
+    if (SamePath(name, NameInPath(own)))
+        return true;
+    // Listed by its short name, or with a trailing dot that Windows drops.
+    if (HasWildcard(own))
+        return false;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(own, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return SamePath(name, found.cFileName);
+}
+
+EntryCheck CheckEntry(InstallationPlace& place, const char* entry, const char* path)
+{
+    EntryCheck check = {EntryRefused, INVALID_FILE_ATTRIBUTES, INVALID_HANDLE_VALUE};
+    char own[PathCapacity];
+    EntryStep step;
+    size_t from = 0, folderEnd = 0;
+    bool any = false;
+    while (NextEntryStep(entry, from, step)) {
+        any = true;
+        from = step.end;
+        if (step.last)
+            break;
+        if (step.ambiguous || !PrefixPath(own, place, entry, step.end))
+            return check;
+        DWORD attributes = GetFileAttributesA(own);
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            check.verdict = EntryMissing;
+            return check;
+        }
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return check;
+        folderEnd = step.end;
+    }
+    // Nothing but "." names the installation folder itself.
+    if (!any)
+        return check;
+    // Asked about without a trailing separator, which would lead through a
+    // link under Wine.
+    bool trailing = entry[step.end] != '\0';
+    if ((trailing && step.ambiguous) || !PrefixPath(own, place, entry, step.end))
+        return check;
+    DWORD attributes = GetFileAttributesA(own);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        check.verdict = EntryMissing;
+        return check;
+    }
+    bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (place.real[0]) {
+        HANDLE handle = OpenForQuery(own, link ? DELETE : 0, FILE_FLAG_OPEN_REPARSE_POINT);
+        if (handle == INVALID_HANDLE_VALUE)
+            return check;
+        if (!IsWhereNamed(place, handle, own, entry, folderEnd)) {
+            CloseHandle(handle);
+            return check;
+        }
+        if (link) {
+            check.verdict = EntryLink;
+            check.attributes = attributes;
+            check.handle = handle;
+            return check;
+        }
+        CloseHandle(handle);
+    } else if (link) {
+        return check;
+    }
+    check.verdict = EntryPlain;
+    check.attributes = trailing ? GetFileAttributesA(path) : attributes;
+    return check;
+}
+
+bool RemoveLink(const InstallationPlace& place, HANDLE link)
+{
+    BOOLEAN remove = TRUE;
+    BOOL removed = place.setFileInformation &&
+                   place.setFileInformation(link, FileDispositionInfoClass, &remove, sizeof remove);
+    CloseHandle(link);
+    return removed != FALSE;
+}

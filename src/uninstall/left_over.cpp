@@ -1,0 +1,87 @@
+#include "uninstall/left_over.h"
+
+#include "app/manual_deletion.h"
+#include "support/text.h"
+#include "uninstall/uninstall_list.h"
+
+static bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// Opened for no access at all, so that no other opener's sharing is in the
+// way; the 95 family knows no delete sharing.
+static bool IdentityOfPath(const char* path, BY_HANDLE_FILE_INFORMATION& info)
+{
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (NtMajorVersion() ? FILE_SHARE_DELETE : 0);
+    HANDLE file = CreateFileA(path, 0, share, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = GetFileInformationByHandle(file, &info) != FALSE;
+    CloseHandle(file);
+    return ok;
+}
+
+// False for an empty folder, and for one that cannot be looked into.
+static bool HoldsAnything(const char* folder)
+{
+    char pattern[PathCapacity];
+    if (!JoinPath(pattern, sizeof pattern, folder, "*"))
+        return true;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(pattern, &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool any = false;
+    do {
+        const char* name = found.cFileName;
+        any = !(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')));
+    } while (!any && FindNextFileA(find, &found));
+    FindClose(find);
+    return any;
+}
+
+LeftOverReport::LeftOverReport(HANDLE list, const char* executable)
+    : executable_(executable), left_(0)
+{
+    // The executable and the list may be listed by names of their own
+    // (short ones, other case); they are known by what they are.
+    knowOwn_ = IdentityOfPath(executable, own_);
+    knowList_ = GetFileInformationByHandle(list, &list_) != FALSE;
+    first_[0] = '\0';
+}
+
+void LeftOverReport::Consider(InstallationPlace& place, const char* entry)
+{
+    char path[PathCapacity];
+    if (!ListEntryPath(path, sizeof path, place.folder, entry))
+        return;
+    EntryCheck check = CheckEntry(place, entry, path);
+    if (check.verdict == EntryLink) {
+        CloseHandle(check.handle);
+    } else if (check.verdict != EntryPlain) {
+        return;
+    } else if (check.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (HoldsAnything(path))
+            return;
+    } else {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (IdentityOfPath(path, info) &&
+            ((knowOwn_ && SameIdentity(info, own_)) || (knowList_ && SameIdentity(info, list_))))
+            return;
+    }
+    if (left_++ == 0)
+        CopyText(first_, sizeof first_, path);
+}
+
+void LeftOverReport::Show() const
+{
+    if (left_ == 0)
+        return;
+    char folder[PathCapacity];
+    if (left_ == 1)
+        ShowManualDeletionMessage(first_);
+    else if (InstallationFolderOf(executable_, folder, sizeof folder))
+        ShowManualDeletionMessage(folder);
+}

@@ -1,0 +1,78 @@
+// What the in-process round trips share: the keys the product takes over,
+// the registry as they set and read it, and a setup run as the program runs
+// its steps (without shortcuts, which are files, not registrations).
+#pragma once
+#include <windows.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "integration/doc_types.h"
+#include "integration/options.h"
+#include "round_trip_model.h"
+#include "support/platform.h"
+#include "support/wine_test.h"
+
+namespace steps {
+
+// The twelve types' extensions, ".rev" and the volumes .x00 to .x99.
+inline std::vector<std::string> OwnedKeys()
+{
+    std::vector<std::string> keys;
+    for (auto& type : rt::TypeExtensions())
+        keys.insert(keys.end(), type.begin(), type.end());
+    keys.push_back(".rev");
+    for (int i = 0; i < 100; ++i)
+        keys.push_back(rt::Volume(i));
+    return keys;
+}
+
+// Those keys and everything below them, from HKEY_CLASSES_ROOT.
+inline rt::Keys Read(const std::vector<std::string>& keys)
+{
+    rt::Keys all;
+    for (auto& key : keys)
+        for (auto& entry : wt::Snapshot(HKEY_CLASSES_ROOT, key))
+            all.insert(entry);
+    return all;
+}
+
+inline void Clear()
+{
+    for (auto& key : OwnedKeys())
+        wt::DeleteTree(HKEY_CLASSES_ROOT, key);
+    for (const char* key : {"Molvane", "Molvane.ZIP", "Molvane.REV"})
+        wt::DeleteTree(HKEY_CLASSES_ROOT, key);
+    wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
+}
+
+// Stores the bytes as given. A byte other than NUL follows them, or the
+// registry would take a NUL behind a string without terminator along.
+inline bool Put(HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& bytes)
+{
+    HKEY key;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    std::string guarded = bytes + 'x';
+    bool ok = RegSetValueExA(key, name.c_str(), 0, type, (const BYTE*)guarded.data(), (DWORD)bytes.size()) ==
+              ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+// A setup with these types ticked: the options stored, the integration
+// applied, the uninstall entry registered.
+inline void RunSetup(const std::set<int>& types, bool shellIntegration)
+{
+    IntegrationOptions options{};
+    for (int t : types)
+        options.flag[t] = 1;
+    options.flag[FlagShellExt] = shellIntegration ? 1 : 0;
+    StoreIntegrationOptions(options);
+    char group[PathCapacity] = "";
+    ApplyIntegration(options, group);
+    RegisterUninstallEntry();
+}
+
+}  // namespace steps

@@ -1,0 +1,113 @@
+#include "processes.h"
+
+#include "files.h"
+
+namespace wt {
+
+DWORD Child::Wait(DWORD ms)
+{
+    if (!started)
+        return (DWORD)-1;
+    WaitForSingleObject(pi.hProcess, ms);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(pi.hProcess, &code);
+    return code;
+}
+
+void Child::Kill()
+{
+    if (started && Wait(0) == STILL_ACTIVE) {
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+}
+
+Child::~Child()
+{
+    if (started) {
+        Kill();
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+}
+
+bool Start(Child& child, const std::string& commandLine, const std::string& folder)
+{
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    std::string line = commandLine;
+    child.started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                   folder.empty() ? nullptr : folder.c_str(), &si, &child.pi) != 0;
+    return child.started;
+}
+
+DWORD Run(const std::string& commandLine, const std::string& folder, DWORD timeoutMs)
+{
+    Child child;
+    if (!Start(child, commandLine, folder))
+        return (DWORD)-1;
+    DWORD code = child.Wait(timeoutMs);
+    if (code == STILL_ACTIVE)
+        child.Kill();
+    return code;
+}
+
+std::string TestBinaryPath()
+{
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    return std::string(path, n < sizeof path ? n : 0);
+}
+
+std::string TestBinaryFolder()
+{
+    std::string path = TestBinaryPath();
+    return path.substr(0, path.find_last_of('\\'));
+}
+
+ChildRun RunTestBinary(const std::string& binary, const std::string& filter, const std::string& folder,
+                       const Environment& environment, DWORD timeoutMs)
+{
+    ChildRun run{(DWORD)-1, std::string()};
+    std::string outputFolder = folder;
+    if (outputFolder.empty()) {
+        char temp[MAX_PATH];
+        DWORD n = GetTempPathA(sizeof temp, temp);
+        outputFolder = std::string(temp, n < sizeof temp ? n : 0);
+    }
+    std::string outputPath = Join(outputFolder, "child-output.txt");
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    for (auto& [name, value] : environment)
+        SetEnvironmentVariableA(name.c_str(), value.c_str());
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = output;
+    si.hStdError = output;
+    std::string line = "\"" + binary + "\" --gtest_filter=" + filter;
+    PROCESS_INFORMATION pi{};
+    BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                  folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+    for (auto& [name, value] : environment)
+        SetEnvironmentVariableA(name.c_str(), nullptr);
+    CloseHandle(output);
+    if (!started) {
+        run.output = "cannot start " + line;
+        return run;
+    }
+    if (WaitForSingleObject(pi.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, STILL_ACTIVE);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+    GetExitCodeProcess(pi.hProcess, &run.exitCode);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    run.output = ReadWholeFile(outputPath);
+    DeleteFileA(outputPath.c_str());
+    return run;
+}
+
+}  // namespace wt

@@ -1,0 +1,291 @@
+// wine-versions: win98 win10
+// The uninstall deletes nothing outside its own folder: not through links
+// inside it (real symbolic links of the host, made beside Wine), and not in
+// the folder it was started from when its own folder cannot be used.
+// COMSPEC names a recording stand-in, so the removal script never runs.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/wine_test.h"
+#include "uninstall_harness.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// A link the uninstall met: either gone, or still leading to its target.
+// Which of the two is recorded with the test's result.
+void ExpectGoneOrLeadingTo(const std::string& link, const std::string& target)
+{
+    DWORD attributes = GetFileAttributesA(link.c_str());
+    bool gone = attributes == INVALID_FILE_ATTRIBUTES;
+    ::testing::Test::RecordProperty(link.substr(link.rfind('\\') + 1), gone ? "gone" : "left");
+    if (gone)
+        return;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        EXPECT_EQ(uh::Tree(target), uh::Tree(link)) << link;
+    else
+        EXPECT_EQ(wt::ReadWholeFile(target), wt::ReadWholeFile(link)) << link;
+}
+
+void Put(const std::string& path, const std::string& content)
+{
+    wt::MakeDirs(path.substr(0, path.rfind('\\')));
+    wt::WriteWholeFile(path, content);
+}
+
+const char* NameInShort(const char* path) { return strrchr(path, '\\') + 1; }
+
+class LinksInside : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        box.RecordInterpreter();
+        wt::MakeInstallFolder(box.Folder());
+        for (auto& [name, content] : targetFiles)
+            Put(wt::Join(targets, name), content);
+        wt::MakeDirs(wt::Join(targets, "empty"));
+        for (const char* name : {"after.txt", "sub\\after2.txt", "real\\r.txt", "molvane.fts"})
+            Put(box.Path(name), name);
+        std::string script = "set -e\nmkdir -p " + uh::ShellQuoted(host + "/sub") + "\nprintf host > " +
+                             uh::ShellQuoted(host + "/h.txt") + "\nprintf deep > " +
+                             uh::ShellQuoted(host + "/sub/s.txt") + "\n";
+        for (auto& [name, target] : Links())
+            script += "ln -s " + uh::ShellQuoted(target) + " " + Unix(name) + "\n";
+        ASSERT_TRUE(uh::RunOnHost(script));
+        targetsBefore = uh::Tree(targets);
+        hostBefore = uh::Tree(wt::FromUnix(host));
+        ASSERT_EQ("host", wt::ReadWholeFile(wt::FromUnix(host + "/h.txt")));
+        ASSERT_EQ("v1", wt::ReadWholeFile(box.Path("data\\v1.txt")));
+    }
+    void TearDown() override
+    {
+        // Links go before the sandbox, so that removing it cannot reach
+        // through them.
+        std::string script = "rm -rf " + uh::ShellQuoted(host) + "\n";
+        for (auto& [name, target] : Links())
+            script += "rm -f " + Unix(name) + "\n";
+        uh::RunOnHost(script);
+    }
+    // Each link by its name in the installation folder, with its target.
+    std::map<std::string, std::string> Links() const
+    {
+        return {
+            {"data", uh::UnixPath(wt::Join(targets, "dir"))},
+            {"hollow", uh::UnixPath(wt::Join(targets, "empty"))},
+            {"hostdata", host},
+            {"linked.txt", uh::UnixPath(wt::Join(targets, "file.txt"))},
+            {"molvane.gid", uh::UnixPath(wt::Join(targets, "gid.txt"))},
+            // A link to a folder of the installation itself: what lies
+            // below it is reached by its own name only.
+            {"alias", uh::UnixPath(box.Path("real"))},
+        };
+    }
+    std::string Unix(const std::string& name) const { return uh::ShellQuoted(uh::UnixPath(box.Path(name))); }
+
+    uh::Sandbox box{"install"};
+    std::string targets = wt::Join(box.Root(), "targets");
+    std::string host = wt::Env("MOLVANE_PREFIX_UNIX") + ".host";
+    Files targetFiles = {{"dir\\v1.txt", "v1"}, {"dir\\deep\\d.txt", "d"}, {"file.txt", "file"}, {"gid.txt", "gid"}};
+    Files targetsBefore, hostBefore;
+};
+
+TEST_F(LinksInside, NothingIsDeletedThroughThem)
+{
+    box.WriteList("data\\v1.txt\r\ndata\\deep\\d.txt\r\ndata\\deep\r\ndata\r\nhollow\r\n"
+                  "hostdata\\h.txt\r\nhostdata\\sub\\s.txt\r\nhostdata\\sub\r\nhostdata\r\n"
+                  "linked.txt\r\nalias\\r.txt\r\nalias\r\n"
+                  "after.txt\r\nsub\\after2.txt\r\nsub\r\nreal\\r.txt\r\nreal\r\n");
+    wt::Child child;
+    box.Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(20000));
+
+    // What the links lead to is whole.
+    EXPECT_EQ(targetsBefore, uh::Tree(targets));
+    EXPECT_TRUE(wt::FileExists(wt::Join(targets, "empty")));
+    EXPECT_EQ(hostBefore, uh::Tree(wt::FromUnix(host)));
+    EXPECT_EQ("host", wt::ReadWholeFile(wt::FromUnix(host + "/h.txt")));
+    EXPECT_EQ("gid", wt::ReadWholeFile(wt::Join(targets, "gid.txt")));
+    // The links themselves are gone or still lead there.
+    ExpectGoneOrLeadingTo(box.Path("data"), wt::Join(targets, "dir"));
+    ExpectGoneOrLeadingTo(box.Path("hollow"), wt::Join(targets, "empty"));
+    ExpectGoneOrLeadingTo(box.Path("hostdata"), wt::FromUnix(host));
+    ExpectGoneOrLeadingTo(box.Path("linked.txt"), wt::Join(targets, "file.txt"));
+    ExpectGoneOrLeadingTo(box.Path("molvane.gid"), wt::Join(targets, "gid.txt"));
+    // The ordinary entries listed after them are deleted, and so is the
+    // folder that a link inside pointed at, by its own name.
+    for (const char* name : {"after.txt", "sub\\after2.txt", "sub", "real\\r.txt", "real", "molvane.fts",
+                             "Uninstall.lst"})
+        EXPECT_FALSE(wt::FileExists(box.Path(name))) << name;
+    EXPECT_NE("", box.AwaitRecordedCommand());
+}
+
+// The checks let through what lies inside by another spelling of its name:
+// short names, other case, a folder named twice.
+TEST(EntriesInside, ShortNamesAndOtherCaseAreDeleted)
+{
+    uh::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    for (const char* name : {"Long Folder Name\\Long File Name.txt", "Long Folder Name\\Inner Folder\\x.txt",
+                             "Mixed\\Case.txt", "plain\\file.txt"})
+        Put(box.Path(name), name);
+    char longFolder[MAX_PATH], inner[MAX_PATH], file[MAX_PATH], folder[MAX_PATH];
+    ASSERT_NE(0u, GetShortPathNameA(box.Folder().c_str(), folder, MAX_PATH));
+    ASSERT_NE(0u, GetShortPathNameA(box.Path("Long Folder Name").c_str(), longFolder, MAX_PATH));
+    ASSERT_NE(0u, GetShortPathNameA(box.Path("Long Folder Name\\Long File Name.txt").c_str(), file, MAX_PATH));
+    ASSERT_NE(0u, GetShortPathNameA(box.Path("Long Folder Name\\Inner Folder").c_str(), inner, MAX_PATH));
+    auto relative = [&](const char* shortPath) { return std::string(shortPath).substr(strlen(folder) + 1); };
+    ASSERT_NE("Long File Name.txt", std::string(NameInShort(file)));
+    box.WriteList(relative(file) + "\r\n" + relative(inner) + "\\x.txt\r\n" + relative(inner) + "\r\n" +
+                  "MIXED\\case.TXT\r\nmixed\r\nplain\\\\.\\file.txt\r\nPLAIN/\r\n" + relative(longFolder) + "\r\n");
+    wt::Child child;
+    box.Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(20000));
+    for (const char* name : {"Long Folder Name", "Mixed", "plain"})
+        EXPECT_FALSE(wt::FileExists(box.Path(name))) << name;
+    EXPECT_EQ("8 0 ", uh::ListPasses(box.ProbeLog()));
+    EXPECT_NE("", box.AwaitRecordedCommand());
+}
+
+// Double-byte names, in the folder's name and in the entries, one with a
+// trail byte that equals the backslash: compared as the code page has them.
+TEST(EntriesInside, DoubleByteNamesAreDeleted)
+{
+    uh::Sandbox box(wt::Gbk(u8"安装目录"));
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    std::string folder = wt::Gbk(u8"数据"), file = folder + "\\\x95\x5C.txt";
+    wt::MakeDirs(box.Path(folder));
+    wt::WriteWholeFile(box.Path(file), "data");
+    ASSERT_EQ("data", wt::ReadWholeFile(box.Path(file)));
+    box.WriteList(folder + "\r\n" + file + "\r\n");
+    wt::Child child;
+    box.Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(20000));
+    EXPECT_FALSE(wt::FileExists(box.Path(folder)));
+    EXPECT_EQ("1 1 0 ", uh::ListPasses(box.ProbeLog()));
+    EXPECT_NE("", box.AwaitRecordedCommand());
+}
+
+// What Wine shows of a host's symbolic link, which the uninstall's checks
+// are built on: a link to a folder is a directory and a reparse point, a
+// link to a file shows as the file.
+TEST_F(LinksInside, AttributesOfHostLinks)
+{
+    EXPECT_EQ((DWORD)(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+              GetFileAttributesA(box.Path("data").c_str()));
+    EXPECT_EQ((DWORD)(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
+              GetFileAttributesA(box.Path("hostdata").c_str()));
+    EXPECT_EQ(0u, GetFileAttributesA(box.Path("linked.txt").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// A folder of the user's that the uninstall is started from, holding what
+// an uninstall run there would delete, and integration to keep.
+class StartedElsewhere : public ::testing::Test {
+protected:
+    void Install(const std::string& name)
+    {
+        box.reset(new uh::Sandbox(name));
+        box->RecordInterpreter();
+        elsewhere = wt::Join(box->Root(), "elsewhere");
+        Fill(elsewhere);
+        wt::SetString(HKEY_CURRENT_USER, "Software\\Molvane\\Setup", "Marker", "kept");
+    }
+    static void Fill(const std::string& folder)
+    {
+        wt::MakeDirs(wt::Join(folder, "victim dir"));
+        wt::WriteWholeFile(wt::Join(folder, "Uninstall.lst"), "victim.txt\r\nvictim dir\r\nMolvane.exe\r\n");
+        for (const char* name : {"victim.txt", "molvane.gid", "molvane.fts", "Molvane.exe"})
+            wt::WriteWholeFile(wt::Join(folder, name), "the user's");
+    }
+    // Waits until the uninstall ends or shows its list error, which must
+    // name list; true when the error was shown and answered.
+    bool EndOrListError(wt::Child& child, const std::string& list)
+    {
+        HWND error = nullptr;
+        uh::WaitUntil(20000, [&] {
+            std::vector<HWND> boxes = uh::WindowsWithCaption("#32770", uh::Caption());
+            error = boxes.empty() ? nullptr : boxes.front();
+            return error != nullptr || child.Wait(0) != STILL_ACTIVE;
+        });
+        if (!error)
+            return false;
+        EXPECT_EQ(wt::Gbk(u8"无法打开列表文件 ") + list, wt::MessageBoxText(error));
+        EXPECT_TRUE(GetDlgItem(error, IDOK) != nullptr);
+        PostMessageA(error, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(wt::WaitGone(error));
+        return true;
+    }
+    void ExpectIntegrationKept()
+    {
+        EXPECT_EQ("kept", wt::ReadString(HKEY_CURRENT_USER, "Software\\Molvane\\Setup", "Marker"));
+        EXPECT_EQ("", box->RecordedCommand());
+    }
+    std::unique_ptr<uh::Sandbox> box;
+    std::string elsewhere;
+};
+
+TEST_F(StartedElsewhere, FolderNameEndingInABlank)
+{
+    Install("Molvane ");
+    // Windows cannot make such a folder; the host can. Its twin without the
+    // blank is what a name cut short would lead to.
+    ASSERT_TRUE(uh::RunOnHost("mkdir -p " + uh::ShellQuoted(uh::UnixPath(box->Folder()))));
+    std::string twin = wt::Join(box->Root(), "Molvane");
+    wt::MakeInstallFolder(box->Folder());
+    wt::WriteWholeFile(box->Path("inside.txt"), "mine");
+    box->WriteList("inside.txt\r\n");
+    Fill(twin);
+    Files before = uh::Tree(elsewhere), twinBefore = uh::Tree(twin);
+    ASSERT_EQ("mine", wt::ReadWholeFile(box->Path("inside.txt")));
+
+    wt::Child child;
+    ASSERT_TRUE(wt::Start(child, "\"" + box->Exe() + "\"", elsewhere));
+    uh::Answer(child, IDYES);
+    bool refused = EndOrListError(child, box->Path("Uninstall.lst"));
+    EXPECT_EQ(0u, child.Wait(20000));
+    RecordProperty("outcome", refused ? "list error" : "uninstalled");
+
+    EXPECT_EQ("", uh::DiffMaps(before, uh::Tree(elsewhere)));
+    EXPECT_EQ("", uh::DiffMaps(twinBefore, uh::Tree(twin)));
+    if (refused) {
+        EXPECT_EQ("mine", wt::ReadWholeFile(box->Path("inside.txt")));
+        ExpectIntegrationKept();
+    } else {
+        EXPECT_FALSE(wt::FileExists(box->Path("inside.txt")));
+        EXPECT_FALSE(wt::FileExists(box->Path("Uninstall.lst")));
+        EXPECT_NE("", box->AwaitRecordedCommand());
+    }
+}
+
+TEST_F(StartedElsewhere, FolderRemovedWhileAsking)
+{
+    Install("install");
+    wt::MakeInstallFolder(box->Folder());
+    box->WriteList("Molvane.exe\r\n");
+    Files before = uh::Tree(elsewhere);
+
+    wt::Child child;
+    ASSERT_TRUE(wt::Start(child, "\"" + box->Exe() + "\"", elsewhere));
+    HWND question = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
+    ASSERT_TRUE(question != nullptr);
+    // Removed behind the running program's back, as only the host can.
+    ASSERT_TRUE(uh::RunOnHost("rm -rf " + uh::ShellQuoted(uh::UnixPath(box->Folder()))));
+    ASSERT_FALSE(wt::FileExists(box->Folder()));
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    EXPECT_TRUE(wt::WaitGone(question));
+    EXPECT_TRUE(EndOrListError(child, box->Path("Uninstall.lst")));
+    EXPECT_EQ(0u, child.Wait(20000));
+
+    EXPECT_EQ("", uh::DiffMaps(before, uh::Tree(elsewhere)));
+    ExpectIntegrationKept();
+}
+
+}  // namespace

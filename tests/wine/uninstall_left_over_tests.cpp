@@ -1,0 +1,136 @@
+// What the list passes leave: a listed entry that could not be deleted is
+// named in the manual-deletion message before the removal script starts; a
+// listed folder that still holds the user's own files stays silently; and a
+// list saved with a UTF-8 byte-order mark loses none of its entries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/wine_test.h"
+#include "uninstall_harness.h"
+
+namespace {
+
+std::string ManualDeletionText(const std::string& path)
+{
+    return wt::Gbk(u8"卸载已经完成") + "\n" + wt::Gbk(u8"你应该手动删除 ") + path;
+}
+
+// Files held open without any sharing while the uninstall runs.
+class Held {
+public:
+    explicit Held(const std::vector<std::string>& paths)
+    {
+        for (const std::string& path : paths)
+            handles_.push_back(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    }
+    ~Held()
+    {
+        for (HANDLE h : handles_)
+            CloseHandle(h);
+    }
+    bool Ok() const
+    {
+        for (HANDLE h : handles_)
+            if (h == INVALID_HANDLE_VALUE)
+                return false;
+        return true;
+    }
+
+private:
+    std::vector<HANDLE> handles_;
+};
+
+// One held file is named; several name the installation folder. Then the
+// uninstall goes on and starts the removal script.
+TEST(LeftOver, ListedFilesThatCannotBeDeletedAreNamed)
+{
+    const struct {
+        std::vector<std::string> held;
+        bool folderNamed;
+    } cases[] = {
+        {{"docs\\manual.txt"}, false},
+        {{"docs\\manual.txt", "Molvane.exe"}, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.held.size());
+        uh::Sandbox box("install");
+        box.RecordInterpreter();
+        wt::MakeInstallFolder(box.Folder());
+        wt::MakeDirs(box.Path("docs"));
+        wt::WriteWholeFile(box.Path("docs\\manual.txt"), "x");
+        wt::WriteWholeFile(box.Path("readme.txt"), "x");
+        box.WriteList("docs\\manual.txt\r\ndocs\r\nreadme.txt\r\nMolvane.exe\r\nxqvext.dll\r\n");
+        std::vector<std::string> paths;
+        for (const std::string& name : c.held)
+            paths.push_back(box.Path(name));
+        Held held(paths);
+        ASSERT_TRUE(held.Ok());
+
+        wt::Child child;
+        box.Run(child, IDYES);
+        HWND message = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
+        ASSERT_TRUE(message != nullptr) << "no message";
+        EXPECT_EQ(uh::Caption(), wt::Text(message));
+        EXPECT_EQ(ManualDeletionText(c.folderNamed ? box.Folder() : box.Path(c.held[0])), wt::MessageBoxText(message));
+        // Shown before the script is started.
+        EXPECT_EQ("", box.RecordedCommand());
+        PostMessageA(message, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(0u, child.Wait(20000));
+        EXPECT_NE("", box.AwaitRecordedCommand());
+        EXPECT_TRUE(wt::FileExists(box.Path(c.held[0])));
+        EXPECT_FALSE(wt::FileExists(box.Path("readme.txt")));
+        EXPECT_FALSE(wt::FileExists(box.Path("xqvext.dll")));
+        EXPECT_FALSE(wt::FileExists(box.Path("Uninstall.lst")));
+    }
+}
+
+// The uninstall run to its end without any message, the script started.
+void UninstallSilently(const uh::Sandbox& box, const std::string& list)
+{
+    box.WriteList(list);
+    wt::Child child;
+    box.Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(20000));
+    EXPECT_TRUE(uh::WindowsWithCaption("#32770", uh::Caption()).empty());
+    EXPECT_NE("", box.AwaitRecordedCommand());
+    EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
+    EXPECT_FALSE(wt::FileExists(box.Path("Uninstall.lst")));
+}
+
+// What stays on purpose is not reported: a listed folder holding a file of
+// the user's, the running executable (by its name and by its short name)
+// and the list itself when listed, and listed names that are not there.
+TEST(LeftOver, WhatStaysOnPurposeIsSilent)
+{
+    uh::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    wt::MakeDirs(box.Path("docs"));
+    wt::WriteWholeFile(box.Path("docs\\manual.txt"), "x");
+    wt::WriteWholeFile(box.Path("docs\\my notes.txt"), "mine");
+    char shortExe[MAX_PATH] = "";
+    ASSERT_NE(0u, GetShortPathNameA(box.Exe().c_str(), shortExe, sizeof shortExe));
+    std::string shortName = shortExe;
+    shortName = shortName.substr(shortName.rfind('\\') + 1);
+    UninstallSilently(box, "docs\\manual.txt\r\ndocs\r\nUninstall.exe\r\n" + shortName +
+                               "\r\nUninstall.lst\r\nnot there.txt\r\nMolvane.exe\r\n");
+    EXPECT_EQ("mine", wt::ReadWholeFile(box.Path("docs\\my notes.txt")));
+    EXPECT_FALSE(wt::FileExists(box.Path("docs\\manual.txt")));
+    EXPECT_TRUE(wt::FileExists(box.Exe()));
+}
+
+// A list that an editor saved with a byte-order mark: the first entry is
+// deleted like every other.
+TEST(LeftOver, ByteOrderMarkIsSkipped)
+{
+    uh::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    wt::WriteWholeFile(box.Path("first.txt"), "x");
+    UninstallSilently(box, "\xEF\xBB\xBF" "first.txt\r\nMolvane.exe\r\n");
+    EXPECT_FALSE(wt::FileExists(box.Path("first.txt")));
+}
+
+}  // namespace

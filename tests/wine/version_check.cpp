@@ -1,0 +1,17 @@
+// Linked into every Wine suite: before its first test, the run must report
+// the Windows version the suite was registered for, or every expectation
+// written for that version would be checked against another one.
+#include <gtest/gtest.h>
+
+#include "support/windows_version.h"
+
+namespace {
+
+class WindowsVersionCheck : public ::testing::Environment {
+public:
+    void SetUp() override { wt::RunningWindows(); }
+};
+
+const ::testing::Environment* const Registered = ::testing::AddGlobalTestEnvironment(new WindowsVersionCheck);
+
+}  // namespace
