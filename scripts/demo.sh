@@ -155,9 +155,10 @@ step "8. What is left after uninstalling, compared with before the setup"
 show_changes before after
 cat <<'NOTE'
 (Left by design: the empty "Molvane" handler keys below *, Folder, Drive and
-Directory, whose default values the shell-extension removal deletes; the
-ShellNew key of .zip, which setup replaced and whose "FileName" it removes
-again; Explorer\Advanced, written by Wine's own folder window.)
+Directory, whose default values the shell-extension removal deletes, and
+the "shellex" keys made on the way to them; Explorer\Advanced, written by
+Wine's own folder window. Every other program's registration, .zip's
+ShellNew key included, is back as it was.)
 NOTE
 echo "-- .zip belongs to:"
 w reg query 'HKCR\.zip' /ve
