@@ -4,13 +4,20 @@ enable_language(RC)
 
 # Windows code: every source under src/ but the entry and the portable core.
 file(GLOB_RECURSE PRODUCT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(REMOVE_ITEM PRODUCT_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${PORTABLE_SOURCE_PATHS})
+# The entry point and the delay-load helper go into the executables only:
+# the test programs, which link the core, keep the C runtime's start-up, its
+# atexit and its ordinary imports.
+set(EXE_ONLY_SOURCES src/app/main.cpp src/app/process_entry.cpp)
+list(TRANSFORM EXE_ONLY_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE EXE_ONLY_SOURCE_PATHS)
+list(REMOVE_ITEM PRODUCT_SOURCES ${EXE_ONLY_SOURCE_PATHS} ${CMAKE_SOURCE_DIR}/src/app/delay_load.cpp
+  ${PORTABLE_SOURCE_PATHS})
 
 set(PRODUCT_LIBS ole32 oleaut32 uuid shell32 shlwapi advapi32 user32 gdi32 comdlg32)
 # No -fdata-sections: mingw then places zero-filled data in .data sections
 # of the file instead of .bss.
 set(PRODUCT_COMPILE_OPTIONS -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-  -ffunction-sections)
+  -fno-unwind-tables -ffunction-sections -fomit-frame-pointer -mpreferred-stack-boundary=2 -Oz
+  -fno-tree-loop-distribute-patterns)
 set(OUT_DIR ${CMAKE_BINARY_DIR}/out)
 set(PROBE_DIR ${CMAKE_BINARY_DIR}/probe)
 
@@ -40,23 +47,72 @@ endfunction()
 
 # The release core and the probe core, which records what tests observe
 # (help calls, pass counts, fault points); the release build holds none of it.
-molvane_core(molvane_core molvane_portable)
+# The executables' cores are optimised across units; the probe core of the
+# test programs and the portable core of the tools need not be.
+molvane_core(molvane_core molvane_portable_exe)
+molvane_core(molvane_probe_exe_core molvane_portable_probe_exe MOLVANE_TEST_HOOKS=1)
+set_target_properties(molvane_core_windows molvane_portable_exe molvane_probe_exe_core_windows
+  molvane_portable_probe_exe PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
 molvane_core(molvane_probe_core molvane_portable_probe MOLVANE_TEST_HOOKS=1)
+molvane_portable_library(molvane_portable)
+target_compile_options(molvane_portable PRIVATE ${PRODUCT_COMPILE_OPTIONS})
 molvane_tally_library(molvane_tally)
 
 set(RC_INCLUDES "-I${CMAKE_SOURCE_DIR}/src/res" "-I${ICON_DIR}")
+
+# Every DLL but kernel32, advapi32 and msvcrt is loaded at its first call,
+# so the service modes, which show no window, make no link and touch no
+# shell folder, never pay for them. A function missing from these lists
+# still links, through the ordinary import library (and the import test
+# then names its DLL).
+find_program(MOLVANE_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
+set(DELAY_LIBS)
+foreach(dll user32 gdi32 ole32 shell32)
+  set(lib ${CMAKE_BINARY_DIR}/delayload/lib${dll}_delay.a)
+  add_custom_command(OUTPUT ${lib}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/delayload
+    COMMAND ${MOLVANE_DLLTOOL} --kill-at --input-def ${CMAKE_SOURCE_DIR}/cmake/delayload/${dll}.def
+            --output-delaylib ${lib}
+    # The DLL's handle, zero until loaded, is uninitialised data: in .bss it
+    # takes no room in the file.
+    COMMAND ${CMAKE_OBJCOPY} --rename-section .data=.bss,alloc ${lib}
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/delayload/${dll}.def)
+  list(APPEND DELAY_LIBS ${lib})
+endforeach()
+add_custom_target(delay_libs DEPENDS ${DELAY_LIBS})
+# The helper that binds them, ours in place of the runtime's: an archive
+# after the import libraries. ld crashes when kernel32's import library comes
+# after the helper on the command line; the compiler driver names kernel32
+# last for every program anyway, so CMake's own copy of it is dropped.
+add_library(molvane_delay_helper STATIC src/app/delay_load.cpp)
+target_compile_options(molvane_delay_helper PRIVATE ${PRODUCT_COMPILE_OPTIONS})
+foreach(core molvane_core molvane_probe_exe_core)
+  target_link_libraries(${core} INTERFACE molvane_delay_helper)
+endforeach()
+string(REPLACE "-lkernel32" "" CMAKE_CXX_STANDARD_LIBRARIES "${CMAKE_CXX_STANDARD_LIBRARIES}")
+
+# Size: no unwind tables (nothing throws or unwinds), unused functions
+# dropped, code optimised across units, and only the start-up the program
+# uses (src/app/process_entry.cpp in place of the C runtime's).
+# Address-space randomisation and no-execute stay, with the relocations
+# they need.
+set(EXE_LINK_OPTIONS -Oz -fno-tree-loop-distribute-patterns -static -s -nostartfiles -Wl,-e,_ProcessEntry@0 -Wl,--gc-sections
+  -Wl,--nxcompat -Wl,--dynamicbase -Wl,--no-insert-timestamp -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/no-unwind-tables.ld)
 function(molvane_exe name core outdir)
-  add_executable(${name} WIN32 src/app/main.cpp src/res/uninstall.rc)
-  add_dependencies(${name} icons)
+  add_executable(${name} WIN32 ${EXE_ONLY_SOURCES} src/res/uninstall.rc)
+  add_dependencies(${name} icons delay_libs)
   target_compile_options(${name} PRIVATE ${PRODUCT_COMPILE_OPTIONS})
-  target_link_libraries(${name} PRIVATE ${core})
-  target_link_options(${name} PRIVATE -static -s -Wl,--gc-sections -Wl,--nxcompat -Wl,--dynamicbase)
-  set_target_properties(${name} PROPERTIES OUTPUT_NAME Uninstall RUNTIME_OUTPUT_DIRECTORY ${outdir})
+  # Whole archives: their definitions then come before any ordinary import
+  # library, wherever the linker meets that on the command line.
+  target_link_libraries(${name} PRIVATE ${core} -Wl,--whole-archive ${DELAY_LIBS} -Wl,--no-whole-archive)
+  target_link_options(${name} PRIVATE ${EXE_LINK_OPTIONS})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME Uninstall RUNTIME_OUTPUT_DIRECTORY ${outdir}
+    INTERPROCEDURAL_OPTIMIZATION ON)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${RC_INCLUDES}>)
 endfunction()
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src/res -I${ICON_DIR}")
 molvane_exe(Uninstall molvane_core ${OUT_DIR})
-molvane_exe(UninstallProbe molvane_probe_core ${PROBE_DIR})
+molvane_exe(UninstallProbe molvane_probe_exe_core ${PROBE_DIR})
 
 # The English language module: resources only, the same layouts.
 add_library(EnglishModule SHARED src/res/xqvlng.rc tools/module_entry/module_entry.c)

@@ -1,19 +1,50 @@
 #!/usr/bin/env bash
 # The benchmark command (not part of the tests): measures under one Wine
-# prefix and natively, prints the table and writes it into BENCHMARKS.md.
-#   bench.sh [ENTRIES]    list size of the uninstall measurement (10000)
+# prefix and natively, prints the tables and writes them into BENCHMARKS.md.
+#   bench.sh [ENTRIES]    list size of the uninstall measurement (10000;
+#                         0 leaves the list rows out)
+# The NSIS peer is read from ../shared/peers/molvane-peer.nsi beside the
+# work tree (MOLVANE_PEER names another file) and built with makensis.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MOLVANE_BUILD_DIR:-$root/build}
 entries=${1:-10000}
+mkdir -p "$build"
 "$root/scripts/build.sh" >"$build/bench-build.log" 2>&1 || { tail -30 "$build/bench-build.log"; exit 1; }
 cmake --build "$build/native" --target language_bench >/dev/null 2>&1 || true
 
+# makensis comes from Debian's nsis, which only the benchmark needs.
+if ! command -v makensis >/dev/null; then
+  sudo=""
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  echo "bench: installing nsis (makensis) for the peer"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q nsis >"$build/bench-nsis.log" 2>&1 ||
+    { $sudo apt-get update -q >>"$build/bench-nsis.log" 2>&1 &&
+      DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q nsis >>"$build/bench-nsis.log" 2>&1; } ||
+    { tail -20 "$build/bench-nsis.log"; exit 1; }
+fi
+peer_source=${MOLVANE_PEER:-$root/../shared/peers/molvane-peer.nsi}
+peer_exe=""
+peer_note=""
+if [ -f "$peer_source" ]; then
+  mkdir -p "$build/win/bench"
+  makensis -V2 -DOUTFILE="$build/win/bench/peer-setup.exe" "$peer_source" >"$build/bench-peer.log" 2>&1 ||
+    { cat "$build/bench-peer.log"; exit 1; }
+  peer_exe="$build/win/bench/peer-setup.exe"
+  peer_note="The peer: \`$(basename "$peer_source")\` built with $(makensis -VERSION) (zlib, as it stands)."
+else
+  echo "bench: THE NSIS PEER IS MISSING: $peer_source does not exist; the side-by-side rows are left out" >&2
+  peer_note="**The NSIS peer was missing** ($peer_source): no side-by-side figures in this run."
+fi
+
 results=$(mktemp -d)
-echo "bench: Wine measurements (every figure is the median of several runs)..."
+trap 'rm -rf "$results"' EXIT
+echo "bench: Wine measurements (medians of several runs; a few minutes)..."
+winpath() { echo "Z:${1//\//\\}"; }
 MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" MOLVANE_TOOLS_DIR="$build/win/tools" \
-  MOLVANE_STANDIN_QUIET=1 "$root/scripts/wine-run.sh" "$build/win/bench/wine_bench.exe" \
-  "Z:${results//\//\\}\\wine.md" "$entries" >"$results/wine.log" 2>&1 || { cat "$results/wine.log"; exit 1; }
+  MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_STANDIN_QUIET=1 \
+  "$root/scripts/wine-run.sh" "$build/win/bench/wine_bench.exe" "$(winpath "$results")\\wine.md" "$entries" \
+  ${peer_exe:+"$(winpath "$peer_exe")"} >"$results/wine.log" 2>&1 || { cat "$results/wine.log"; exit 1; }
 
 native_table=""
 if [ -x "$build/native/language_bench" ]; then
@@ -29,10 +60,25 @@ for r in rows:
     label = r[7] if len(r) > 7 else ''
     what = {'LoadAndIndex': 'loading and indexing a 65,536-byte translation file',
             'Lookups100000': '100,000 lookups in it'}.get(name, name)
-    print('| %s (native, Google Benchmark) | %.3g %s | | | %s |' % (what, t, unit, label))
+    print('| %s (native, Google Benchmark) | %.3g %s | %s |' % (what, t, unit, label))
 PY
 )
 fi
+
+# Section sizes of the release executable as the loader sees them.
+sections=$(python3 - "$build/win/out/Uninstall.exe" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+pe = struct.unpack_from('<I', data, 0x3c)[0]
+count = struct.unpack_from('<H', data, pe + 6)[0]
+optional = struct.unpack_from('<H', data, pe + 20)[0]
+at = pe + 24 + optional
+for i in range(count):
+    name, vsize, _, raw = struct.unpack_from('<8sIII', data, at + 40 * i)
+    print('| %s | %d | %d |' % (name.rstrip(b'\0').decode(), vsize, raw))
+print('| **file** | | **%d** |' % len(data))
+PY
+)
 
 size() { stat -c %s "$1"; }
 exe=$(size "$build/win/out/Uninstall.exe")
@@ -42,39 +88,39 @@ machine="$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | s
   echo "# Benchmarks"
   echo
   echo "Machine: $machine. Measured $(date -u +%Y-%m-%d)."
-  echo "Reproduce with \`scripts/bench.sh\` (it builds first; Wine figures come from one throwaway prefix)."
+  echo "Reproduce with \`scripts/bench.sh\` (it builds first; every Wine figure comes from one throwaway"
+  echo "prefix, the runs of the two programs in turn, A B A B, so that a drift of the machine hits both)."
+  echo "$peer_note"
   echo
-  echo "| measurement | median | floor | ratio to floor | notes |"
-  echo "|---|---|---|---|---|"
   cat "$results/wine.md"
-  [ -n "$native_table" ] && echo "$native_table"
-  echo "| size of Uninstall.exe | $exe bytes | 65,536 bytes (budget) | $(python3 -c "print('%.2f' % ($exe/65536))") | an NSIS 3.08 uninstaller built here: 97,394 bytes ($(python3 -c "print('%.2f' % ($exe/97394))") of it) |"
-  echo "| size of the English module xqvlng.dll | $module bytes | | | resources only |"
-  cat <<'NOTES'
-
-## What the figures say
-
-- A silent setup costs about ten empty program starts: it writes some three
-  hundred registry values, creates the template files, eight shortcuts
-  through COM and opens the program-group folder in the shell.
-- The uninstall of a large list stays within a small factor of the command
-  interpreter deleting the same tree, although every pass reads the list
-  again and tries every entry: the passes follow the depth of the tree (a
-  folder listed before its contents goes one pass later), not the number of
-  entries. The tree here is three folder levels deep, listed in random
-  order; the last pass deletes nothing.
-- Deleting a key tree used to take a pass for every halving of the widest
-  level (11 passes for 1,000 sub-keys, 10 a level), because each pass
-  stepped over the sibling that moved into a deleted sub-key's place. The
-  pass now stays at that index: one pass deletes the tree, a second one
-  finds nothing, whatever the width.
-- A lookup that found no entry used to walk the whole translation section
-  after the binary search had failed, although nothing the index leaves out
-  can hold an entry: 100,000 lookups, half of them misses, took about 1.5 s.
-  The indexed lookup now stops there (the fuzz target checks that the walk
-  never finds what the index does not).
-NOTES
+  if [ -n "$native_table" ]; then
+    echo "## The translation file, natively"
+    echo
+    echo "| measurement | median | notes |"
+    echo "|---|---|---|"
+    echo "$native_table"
+    echo
+  fi
+  echo "## Size"
+  echo
+  echo "Uninstall.exe: $exe bytes ($(python3 -c "print('%.1f' % ($exe/1024))") KiB; aim 40 KiB). The English module xqvlng.dll: $module bytes (resources only)."
+  echo
+  echo "| section | in memory (bytes) | in the file (bytes) |"
+  echo "|---|---|---|"
+  echo "$sections"
+  echo
+  cat "$root/bench/notes.md"
 } >"$root/BENCHMARKS.md.new"
+# The sections other scripts keep there (the soak's, the long fuzz run's)
+# stay as they were.
+if [ -f "$root/BENCHMARKS.md" ]; then
+  python3 - "$root/BENCHMARKS.md" >>"$root/BENCHMARKS.md.new" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+for m in re.finditer(r"<!-- (.+?): begin -->.*?<!-- \1: end -->", text, re.S):
+    print()
+    print(m.group(0))
+PY
+fi
 mv "$root/BENCHMARKS.md.new" "$root/BENCHMARKS.md"
 cat "$root/BENCHMARKS.md"
-rm -rf "$results"

@@ -33,3 +33,19 @@ CommandLineChoice ParseCommandLine(const char* commandLine)
         choice.mode = RunMode::Clean;
     return choice;
 }
+
+static bool IsBlank(char c) { return c != '\0' && (unsigned char)c <= ' '; }
+
+const char* SkipProgramName(const char* processCommandLine)
+{
+    const char* p = processCommandLine;
+    while (IsBlank(*p))
+        ++p;
+    bool quoted = false;
+    for (; *p && (quoted || !IsBlank(*p)); ++p)
+        if (*p == '"')
+            quoted = !quoted;
+    while (IsBlank(*p))
+        ++p;
+    return p;
+}

@@ -10,3 +10,8 @@ struct CommandLineChoice {
 
 // commandLine is the argument text WinMain receives (program name skipped).
 CommandLineChoice ParseCommandLine(const char* commandLine);
+
+// The argument text of a whole process command line: leading blanks, the
+// program name (quoted, in parts or not at all) and the blanks behind it
+// skipped. Every byte up to the blank is the name's, whatever the code page.
+const char* SkipProgramName(const char* processCommandLine);

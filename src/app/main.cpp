@@ -11,6 +11,7 @@
 #include "res/resource_ids.h"
 #include "support/message_template.h"
 #include "support/product_names.h"
+#include "support/test_hooks.h"
 #include "support/text.h"
 #include "uninstall/uninstall.h"
 
@@ -33,25 +34,49 @@ static HMODULE LoadRichEdit()
     return LoadLibraryA(path);
 }
 
+// What only the dialogs of setup mode use: the rich-edit class of the setup
+// dialog, the icon both dialogs set and the completion dialog's banner font.
+// No other mode creates a window that could show them, so loading them here,
+// in the order start-up always used, changes nothing anyone can see.
+static HMODULE PrepareSetupDialogs()
+{
+    HMODULE richEdit = LoadRichEdit();
+    TEST_STAMP("riched32");
+    DialogIcon = LoadIconA(ResourceInstance, "XQVICON");
+    TEST_STAMP("dialog icon");
+    BannerFont = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, SongTypeface);
+    TEST_STAMP("banner font");
+    return richEdit;
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
+    TEST_STAMP("WinMain");
     TheExtResource().Load(instance, nullptr);
+    TEST_STAMP("language module");
     TheLanguageResources().Load(TranslationFile);
-    OleInitialize(NULL);
-    HMODULE richEdit = LoadRichEdit();
-    DialogIcon = LoadIconA(ResourceInstance, "XQVICON");
-    BannerFont = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, SongTypeface);
+    TEST_STAMP("translation file");
 
     CommandLineChoice choice = ParseCommandLine(commandLine ? commandLine : "");
     SilentMode = choice.silent;
     // One setup or uninstall at a time; the removal script's calls pass.
     if ((choice.mode == RunMode::Uninstall || choice.mode == RunMode::Setup) && !ClaimSingleInstance())
         choice.mode = RunMode::Nothing;
+    // COM serves the shell links of setup mode and the shell calls of setup
+    // and uninstall; the service modes make neither, so they leave ole32
+    // (and shell32) unloaded. Where it is started, it is started before any
+    // mode's work, as always.
+    bool ole = choice.mode == RunMode::Setup || choice.mode == RunMode::Uninstall;
+    if (ole)
+        OleInitialize(NULL);
+    TEST_STAMP("OleInitialize");
+    HMODULE richEdit = NULL;
     switch (choice.mode) {
     case RunMode::Uninstall:
         Uninstall();
         break;
     case RunMode::Setup:
+        richEdit = PrepareSetupDialogs();
         RunSetupMode();
         break;
     case RunMode::Wait:
@@ -67,7 +92,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 
     if (richEdit)
         FreeLibrary(richEdit);
-    OleUninitialize();
-    DeleteObject(BannerFont);
+    if (ole)
+        OleUninitialize();
+    if (BannerFont)
+        DeleteObject(BannerFont);
+    TEST_STAMP("tear-down");
     return 0;
 }

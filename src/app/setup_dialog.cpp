@@ -8,6 +8,7 @@
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
 #include "support/product_names.h"
+#include "support/test_hooks.h"
 
 enum { ShortcutBoxCount = FlagCount - FlagDesktop };
 
@@ -44,15 +45,19 @@ static void Confirm(HWND window)
 {
     CollectOptions(window, DialogOptions);
     StoreIntegrationOptions(DialogOptions);
+    TEST_STAMP("options stored");
     ApplyIntegration(DialogOptions, ProgramGroupPath);
     RegisterUninstallEntry();
+    TEST_STAMP("RegisterUninstallEntry");
     EndDialog(window, 1);
 }
 
 static void InitSetupDialog(HWND window)
 {
+    TEST_STAMP("setup dialog translated and laid out");
     DialogOptions = IntegrationOptions();
     ReadIntegrationOptions(DialogOptions);
+    TEST_STAMP("options read");
     ShowOptions(window, DialogOptions);
     SetForegroundWindow(window);
     SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon);
@@ -63,6 +68,12 @@ static void InitSetupDialog(HWND window)
 
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The dialog gets its font before its controls are made, and
+    // WM_INITDIALOG once they all exist.
+    if (message == WM_SETFONT)
+        TEST_STAMP("setup dialog window and its font");
+    if (message == WM_INITDIALOG)
+        TEST_STAMP("setup dialog controls");
     CommonDialogHook(window, message, wParam, lParam, "SETUPDLG", SetupHelpTopic, 0);
     switch (message) {
     case WM_INITDIALOG:

@@ -13,11 +13,15 @@ void RunSetupMode()
 {
     // Only 1 means confirmed: -1, a dialog that could not be created,
     // applied nothing and must not be followed by the completion dialog.
-    if (DialogBoxParamA(ResourceInstance, "SETUPDLG", NULL, SetupDialogProc, 0) != 1)
+    int confirmed = DialogBoxParamA(ResourceInstance, "SETUPDLG", NULL, SetupDialogProc, 0);
+    TEST_STAMP("setup dialog ended");
+    if (confirmed != 1)
         return;
     DialogBoxParamA(ResourceInstance, "DONEDLG", NULL, CompletionDialogProc, 0);
+    TEST_STAMP("completion dialog");
     if (ProgramGroupPath[0] != '\0') {
         TEST_RECORD("OpenFolder", ProgramGroupPath);
         ShellExecuteA(NULL, "open", ProgramGroupPath, NULL, "", SW_SHOWNORMAL);
+        TEST_STAMP("folder window");
     }
 }

@@ -5,6 +5,7 @@
 #include "integration/shell_extension.h"
 #include "integration/shortcuts.h"
 #include "registry/registry.h"
+#include "support/test_hooks.h"
 #include "support/text.h"
 
 const char* const ArchiveKeyExtensions[ArchiveTypeCount] = {".xqv", ".zip", ".cab", ".arj", ".lzh", ".ace",
@@ -72,8 +73,13 @@ void StoreIntegrationOptions(const IntegrationOptions& options)
 void ApplyIntegration(const IntegrationOptions& options, char* groupPath)
 {
     RegisterAppPath();
+    TEST_STAMP("RegisterAppPath");
     ApplyShellExtension(options);
+    TEST_STAMP("ApplyShellExtension");
     ApplyFileAssociations(options);
+    TEST_STAMP("ApplyFileAssociations");
     RegisterDocumentTypes();
+    TEST_STAMP("RegisterDocumentTypes");
     ApplyShortcuts(options, groupPath);
+    TEST_STAMP("ApplyShortcuts");
 }

@@ -36,7 +36,22 @@ static void TranslateWindowText(HWND window, const char* dialogName, bool evenIf
 
 // Product first, then the division, truncating toward zero; formed in 64
 // bits so that an absurd percentage cannot overflow.
-static int Percent(int value, int percent) { return (int)((long long)value * percent / 100); }
+// The product scaled exactly, as a 64-bit division would, but dividing
+// sixteen bits at a time so that only 32-bit divisions are needed and the
+// runtime's 64-bit division stays out of the program.
+static int Percent(int value, int percent)
+{
+    long long product = (long long)value * percent;
+    unsigned long long magnitude = product < 0 ? 0 - (unsigned long long)product : (unsigned long long)product;
+    unsigned long long quotient = 0;
+    unsigned remainder = 0;
+    for (int shift = 48; shift >= 0; shift -= 16) {
+        unsigned part = (remainder << 16) | (unsigned)((magnitude >> shift) & 0xFFFF);
+        quotient = (quotient << 16) | part / 100;
+        remainder = part % 100;
+    }
+    return (int)(product < 0 ? 0 - quotient : quotient);
+}
 
 void LocalizeDialog(HWND window, const char* dialogName, bool page)
 {

@@ -14,13 +14,13 @@ void InitLeadByteTable()
         t.isLead[c] = IsDBCSLeadByte((BYTE)c) ? 1 : 0;
 }
 
-static int g_platformId = -1;
+static int g_platformId;
 static unsigned g_majorVersion;
 static unsigned g_versionQueries;
 
 unsigned NtMajorVersion()
 {
-    if (g_platformId == -1) {
+    if (g_versionQueries == 0) {
         OSVERSIONINFOA info;
         ZeroMemory(&info, sizeof info);
         info.dwOSVersionInfoSize = sizeof info;

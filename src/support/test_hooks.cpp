@@ -5,10 +5,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-void TestRecord(const char* event, const char* detail)
+// Appends "event detail\r\n" to the file the environment variable names.
+static void AppendRecord(const char* variable, const char* event, const char* detail)
 {
     char path[1024];
-    DWORD n = GetEnvironmentVariableA("MOLVANE_TEST_LOG", path, sizeof path);
+    DWORD n = GetEnvironmentVariableA(variable, path, sizeof path);
     if (n == 0 || n >= sizeof path)
         return;
     HANDLE f = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_ALWAYS, 0, NULL);
@@ -22,6 +23,8 @@ void TestRecord(const char* event, const char* detail)
     WriteFile(f, "\r\n", 2, &written, NULL);
     CloseHandle(f);
 }
+
+void TestRecord(const char* event, const char* detail) { AppendRecord("MOLVANE_TEST_LOG", event, detail); }
 
 void TestRecordNumber(const char* event, unsigned long number)
 {
@@ -47,5 +50,46 @@ void TestFaultPoint()
         TestRecordNumber("FaultPoint", (unsigned long)++passed);
     if (remaining > 0 && --remaining == 0)
         TerminateProcess(GetCurrentProcess(), 99);
+}
+
+namespace {
+struct Stamp {
+    const char* step;
+    LONGLONG ticks;
+};
+Stamp g_stamps[64];
+int g_stampCount;
+}  // namespace
+
+void TestStamp(const char* step)
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    if (g_stampCount < (int)(sizeof g_stamps / sizeof g_stamps[0]))
+        g_stamps[g_stampCount++] = {step, now.QuadPart};
+}
+
+void TestWriteStamps()
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    for (int i = 0; i < g_stampCount; ++i) {
+        // The counter is shared by every process, so the benchmark can set
+        // these against its own clock.
+        ULONGLONG t = (ULONGLONG)g_stamps[i].ticks;
+        ULONGLONG f = (ULONGLONG)frequency.QuadPart;
+        ULONGLONG us = t / f * 1000000 + t % f * 1000000 / f;
+        char digits[24];
+        int n = sizeof digits - 1;
+        digits[n] = '\0';
+        do {
+            digits[--n] = (char)('0' + us % 10);
+            us /= 10;
+        } while (us && n > 0);
+        char event[96];
+        wsprintfA(event, "Stamp %.80s", g_stamps[i].step);
+        AppendRecord("MOLVANE_STAMP_LOG", event, digits + n);
+    }
+    g_stampCount = 0;
 }
 #endif

@@ -10,11 +10,22 @@ void TestRecordNumber(const char* event, unsigned long number);
 // MOLVANE_FAULT_AFTER names (1 = the first). With MOLVANE_FAULT_TRACE set,
 // each point passed is recorded as "FaultPoint N".
 void TestFaultPoint();
+// Remembers the performance counter under the name of the step that has
+// just ended; TestWriteStamps appends them as "Stamp <step> <microseconds>"
+// to the file named by MOLVANE_STAMP_LOG at the end, so that writing them
+// costs no step any time. Safe before
+// static construction: the store is zero-initialised data.
+void TestStamp(const char* step);
+void TestWriteStamps();
 #define TEST_RECORD(event, detail) TestRecord(event, detail)
 #define TEST_RECORD_NUMBER(event, number) TestRecordNumber(event, number)
 #define TEST_FAULT_POINT() TestFaultPoint()
+#define TEST_STAMP(step) TestStamp(step)
+#define TEST_WRITE_STAMPS() TestWriteStamps()
 #else
 #define TEST_RECORD(event, detail) ((void)0)
 #define TEST_RECORD_NUMBER(event, number) ((void)0)
 #define TEST_FAULT_POINT() ((void)0)
+#define TEST_STAMP(step) ((void)0)
+#define TEST_WRITE_STAMPS() ((void)0)
 #endif

@@ -184,7 +184,12 @@ static bool IsWhereNamed(InstallationPlace& place, HANDLE handle, const char* ow
 
 EntryCheck CheckEntry(InstallationPlace& place, const char* entry, const char* path)
 {
-    EntryCheck check = {EntryRefused, INVALID_FILE_ATTRIBUTES, INVALID_HANDLE_VALUE};
+    // Set field by field: an initialiser list makes the compiler copy a
+    // template from writable data, which costs the program a whole section.
+    EntryCheck check;
+    check.verdict = EntryRefused;
+    check.attributes = INVALID_FILE_ATTRIBUTES;
+    check.handle = INVALID_HANDLE_VALUE;
     char own[PathCapacity];
     EntryStep step;
     size_t from = 0, folderEnd = 0;

@@ -1,6 +1,7 @@
 #include "uninstall/uninstall.h"
 
 #include <windows.h>
+#include <stdlib.h>
 
 #include "lang/ext_resource.h"
 #include "lang/messages.h"
@@ -89,14 +90,13 @@ public:
             return;
         // Every entry but the last takes at least a byte and a line feed.
         size_t count = size / 2 + 1;
-        bits_ = (unsigned char*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, count / 8 + 1);
+        bits_ = (unsigned char*)calloc(count / 8 + 1, 1);
         if (bits_)
             count_ = count;
     }
     ~ListProgress()
     {
-        if (bits_)
-            HeapFree(GetProcessHeap(), 0, bits_);
+        free(bits_);
     }
     ListProgress(const ListProgress&) = delete;
     ListProgress& operator=(const ListProgress&) = delete;

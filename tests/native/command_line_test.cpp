@@ -65,4 +65,29 @@ TEST(ParseCommandLine, Table)
     }
 }
 
+// What the entry point hands on of the whole process command line.
+const struct {
+    const char* process;
+    const char* arguments;
+} ProgramNameCases[] = {
+    {"", ""},
+    {"Uninstall.exe", ""},
+    {"Uninstall.exe /setup /s", "/setup /s"},
+    {"  Uninstall.exe \t /setup", "/setup"},
+    {"\"C:\\Program Files\\Molvane\\Uninstall.exe\" /setup", "/setup"},
+    {"C:\\\"Program Files\"\\Molvane\\Uninstall.exe /wait", "/wait"},
+    {"\"C:\\Program Files\\Uninstall.exe", ""},
+    {"Uninstall.exe /setup /s ", "/setup /s "},
+    // Code-page 936 bytes in an unquoted name are the name's, never blanks.
+    {"C:\\\xD6\xD0\xCE\xC4\\Uninstall.exe /setup", "/setup"},
+    {"C:\\\x81\x40\\Uninstall.exe", ""},
+    {"C:\\\xA0\xFF\xFE /x", "/x"},
+};
+
+TEST(SkipProgramName, Table)
+{
+    for (const auto& c : ProgramNameCases)
+        EXPECT_STREQ(c.arguments, SkipProgramName(c.process)) << "'" << c.process << "'";
+}
+
 }  // namespace
