@@ -16,8 +16,6 @@ const char* const ExtensionLists[ArchiveTypeCount] = {
     ".xqv", ".zip", ".cab", ".arj", ".lzh.lha", ".ace", ".tar", ".gz.tgz", ".uue.xxe.uu", ".bz2.tbz2.bz.tbz",
     ".jar", ".iso"};
 
-const char* const ProductType = ArchiveDocType;
-const char* const ProductZipType = ZipDocType;
 const char ContentTypeValue[] = "Content Type";
 
 enum { OwnerCapacity = 80, TypeCapacity = 512, VolumeCount = 100, NtVolumeCount = 30 };
@@ -34,7 +32,7 @@ struct Extension {
 
 bool IsProductType(const char* type)
 {
-    return AsciiEqualNoCase(type, ProductType) || AsciiEqualNoCase(type, ProductZipType);
+    return AsciiEqualNoCase(type, ArchiveDocType) || AsciiEqualNoCase(type, ZipDocType);
 }
 
 // ".x00" to ".x99".
@@ -124,7 +122,7 @@ void Associate(const Extension& ext, const IntegrationOptions& options)
 {
     if (!RecordUnlessOwned(ext.key))
         return;
-    WriteRegString(HKEY_CLASSES_ROOT, ext.key.name, "", ext.zip ? ProductZipType : ProductType);
+    WriteRegString(HKEY_CLASSES_ROOT, ext.key.name, "", ext.zip ? ZipDocType : ArchiveDocType);
     DeleteRegValue(HKEY_CLASSES_ROOT, ext.key.name, ContentTypeValue);
     if (ext.native) {
         int count = NtMajorVersion() ? NtVolumeCount : VolumeCount;
@@ -134,7 +132,7 @@ void Associate(const Extension& ext, const IntegrationOptions& options)
             OwnedKey volume;
             if (!ComposeOwnedKey(volume, name, false) || !RecordUnlessOwned(volume))
                 continue;
-            WriteRegString(HKEY_CLASSES_ROOT, name, "", ProductType);
+            WriteRegString(HKEY_CLASSES_ROOT, name, "", ArchiveDocType);
             DeleteRegValue(HKEY_CLASSES_ROOT, name, ContentTypeValue);
         }
     }

@@ -34,11 +34,10 @@ static void TranslateWindowText(HWND window, const char* dialogName, bool evenIf
         SetWindowTextA(window, translated);
 }
 
-// Product first, then the division, truncating toward zero; formed in 64
-// bits so that an absurd percentage cannot overflow.
-// The product scaled exactly, as a 64-bit division would, but dividing
-// sixteen bits at a time so that only 32-bit divisions are needed and the
-// runtime's 64-bit division stays out of the program.
+// Product first, then the division, truncating toward zero. The product is
+// formed in 64 bits and divided sixteen bits at a time, exactly as a 64-bit
+// division would, so that the runtime's 64-bit division stays out of the
+// program.
 static int Percent(int value, int percent)
 {
     long long product = (long long)value * percent;

@@ -16,7 +16,6 @@
 #include "uninstall/removal_script.h"
 #include "uninstall/uninstall_list.h"
 
-
 static size_t ReadFromHandle(void* context, char* buffer, size_t capacity)
 {
     DWORD got = 0;
@@ -185,8 +184,8 @@ void Uninstall()
     // Windows would drop a trailing blank of the name without it.
     bool entered = SetCurrentDirectoryA(place.folder) != FALSE;
 
-    if (MessageBoxA(NULL, LoadMessage(IDS_CONFIRM), LoadMessage(IDS_UNINSTALL_CAPTION), MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) !=
-        IDYES)
+    if (MessageBoxA(NULL, LoadMessage(IDS_CONFIRM), LoadMessage(IDS_UNINSTALL_CAPTION),
+                    MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) != IDYES)
         return;
 
     // The folder is checked after the confirmation, right before the first
