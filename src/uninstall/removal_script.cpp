@@ -142,8 +142,12 @@ void StartRemovalScript(void (*afterWritten)(void*), void* context)
         startup.wShowWindow = SW_HIDE;
     } else {
         // Inheritable, or the child's standard handles would name whatever
-        // it holds at that value.
-        SECURITY_ATTRIBUTES inherited = {sizeof inherited, NULL, TRUE};
+        // it holds at that value. Set field by field, not from a template
+        // in writable data.
+        SECURITY_ATTRIBUTES inherited;
+        inherited.nLength = sizeof inherited;
+        inherited.lpSecurityDescriptor = NULL;
+        inherited.bInheritHandle = TRUE;
         nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, NULL);
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
