@@ -15,9 +15,15 @@ list(REMOVE_ITEM PRODUCT_SOURCES ${EXE_ONLY_SOURCE_PATHS} ${CMAKE_SOURCE_DIR}/sr
 set(PRODUCT_LIBS ole32 oleaut32 uuid shell32 shlwapi advapi32 user32 gdi32 comdlg32)
 # No -fdata-sections: mingw then places zero-filled data in .data sections
 # of the file instead of .bss.
+# Stack frames larger than a page must touch each page in turn, or they skip
+# the guard page below the stack. The runtime's probe (___chkstk_ms) makes
+# GCC store every call's arguments into a block reserved in the frame, several
+# bytes a call more than pushing them; so large frames are probed inline,
+# page by page (-fstack-clash-protection), and arguments are pushed.
+set(STACK_OPTIONS -mno-stack-arg-probe -fstack-clash-protection -mno-accumulate-outgoing-args)
 set(PRODUCT_COMPILE_OPTIONS -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
   -fno-unwind-tables -ffunction-sections -fomit-frame-pointer -mpreferred-stack-boundary=2 -Oz
-  -fno-tree-loop-distribute-patterns)
+  -fno-tree-loop-distribute-patterns ${STACK_OPTIONS})
 set(OUT_DIR ${CMAKE_BINARY_DIR}/out)
 set(PROBE_DIR ${CMAKE_BINARY_DIR}/probe)
 
@@ -96,7 +102,7 @@ string(REPLACE "-lkernel32" "" CMAKE_CXX_STANDARD_LIBRARIES "${CMAKE_CXX_STANDAR
 # uses (src/app/process_entry.cpp in place of the C runtime's).
 # Address-space randomisation and no-execute stay, with the relocations
 # they need.
-set(EXE_LINK_OPTIONS -Oz -fno-tree-loop-distribute-patterns -static -s -nostartfiles -Wl,-e,_ProcessEntry@0 -Wl,--gc-sections
+set(EXE_LINK_OPTIONS -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS} -static -s -nostartfiles -Wl,-e,_ProcessEntry@0 -Wl,--gc-sections
   -Wl,--nxcompat -Wl,--dynamicbase -Wl,--no-insert-timestamp -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/no-unwind-tables.ld)
 function(molvane_exe name core outdir)
   add_executable(${name} WIN32 ${EXE_ONLY_SOURCES} src/res/uninstall.rc)

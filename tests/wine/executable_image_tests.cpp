@@ -56,8 +56,8 @@ TEST_F(ExecutableImage, ImportsOnlyTheDllsEveryModeNeeds)
 }
 
 // The aim is 40 KiB; until it is reached this keeps the executable from
-// growing past where it stands now (45 KiB).
-TEST_F(ExecutableImage, FitsItsSizeBudget) { EXPECT_LE(image.fileSize, 45u * 1024u); }
+// growing past where it stands now (41 KiB).
+TEST_F(ExecutableImage, FitsItsSizeBudget) { EXPECT_LE(image.fileSize, 41u * 1024u); }
 
 std::set<std::string> LoadedModules(DWORD pid)
 {
