@@ -70,22 +70,23 @@ set(RC_INCLUDES "-I${CMAKE_SOURCE_DIR}/src/res" "-I${ICON_DIR}")
 # so the service modes, which show no window, make no link and touch no
 # shell folder, never pay for them. A function missing from these lists
 # still links, through the ordinary import library (and the import test
-# then names its DLL).
-find_program(MOLVANE_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
-set(DELAY_LIBS)
+# then names its DLL). The tables the helper reads and a four-byte thunk
+# per function are written from the lists at build time (no unused jump per
+# function, as dlltool's delay-load libraries have).
+enable_language(ASM)
+set(DELAY_DEFS)
 foreach(dll user32 gdi32 ole32 shell32)
-  set(lib ${CMAKE_BINARY_DIR}/delayload/lib${dll}_delay.a)
-  add_custom_command(OUTPUT ${lib}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/delayload
-    COMMAND ${MOLVANE_DLLTOOL} --kill-at --input-def ${CMAKE_SOURCE_DIR}/cmake/delayload/${dll}.def
-            --output-delaylib ${lib}
-    # The DLL's handle, zero until loaded, is uninitialised data: in .bss it
-    # takes no room in the file.
-    COMMAND ${CMAKE_OBJCOPY} --rename-section .data=.bss,alloc ${lib}
-    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/delayload/${dll}.def)
-  list(APPEND DELAY_LIBS ${lib})
+  list(APPEND DELAY_DEFS ${CMAKE_SOURCE_DIR}/cmake/delayload/${dll}.def)
 endforeach()
-add_custom_target(delay_libs DEPENDS ${DELAY_LIBS})
+set(DELAY_IMPORTS ${CMAKE_BINARY_DIR}/delayload/delay_imports.s)
+add_custom_command(OUTPUT ${DELAY_IMPORTS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/delayload
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/delayload/delay_imports.py ${DELAY_IMPORTS} ${DELAY_DEFS}
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/delayload/delay_imports.py ${DELAY_DEFS})
+add_library(molvane_delay_imports OBJECT ${DELAY_IMPORTS})
+# Only the slots, data whose references --gc-sections does not follow, lead
+# to the thunks: the symbol named here keeps them.
+target_link_options(molvane_delay_imports INTERFACE -Wl,-u,__delay_load_thunks)
 # The helper that binds them, ours in place of the runtime's: an archive
 # after the import libraries. ld crashes when kernel32's import library comes
 # after the helper on the command line; the compiler driver names kernel32
@@ -106,11 +107,11 @@ set(EXE_LINK_OPTIONS -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS} -st
   -Wl,--nxcompat -Wl,--dynamicbase -Wl,--no-insert-timestamp -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/no-unwind-tables.ld)
 function(molvane_exe name core outdir)
   add_executable(${name} WIN32 ${EXE_ONLY_SOURCES} src/res/uninstall.rc)
-  add_dependencies(${name} icons delay_libs)
+  add_dependencies(${name} icons)
   target_compile_options(${name} PRIVATE ${PRODUCT_COMPILE_OPTIONS})
-  # Whole archives: their definitions then come before any ordinary import
+  # An object, not an archive: its slots then come before any ordinary import
   # library, wherever the linker meets that on the command line.
-  target_link_libraries(${name} PRIVATE ${core} -Wl,--whole-archive ${DELAY_LIBS} -Wl,--no-whole-archive)
+  target_link_libraries(${name} PRIVATE ${core} molvane_delay_imports)
   target_link_options(${name} PRIVATE ${EXE_LINK_OPTIONS})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME Uninstall RUNTIME_OUTPUT_DIRECTORY ${outdir}
     INTERPROCEDURAL_OPTIMIZATION ON)
