@@ -8,11 +8,15 @@
 #include <windows.h>
 #include <delayimp.h>
 
+// The linker's symbol at the start of the image: the descriptors hold RVAs
+// of this executable, the helper's own module.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace {
 template <class T>
-T AtRva(RVA rva)
+T AtRva(const char* base, RVA rva)
 {
-    return (T)((const char*)GetModuleHandleA(NULL) + rva);
+    return (T)(base + rva);
 }
 
 __declspec(noinline) FARPROC Fail(DelayLoadInfo& info, DWORD error)
@@ -26,22 +30,25 @@ __declspec(noinline) FARPROC Fail(DelayLoadInfo& info, DWORD error)
 
 extern "C" FARPROC WINAPI __delayLoadHelper2(PCImgDelayDescr descriptor, FARPROC* slot)
 {
+    const char* base = (const char*)&__ImageBase;
+    // Held in a register: one relocation, not one for each use.
+    __asm__("" : "+r"(base));
     DelayLoadInfo info;
     info.cb = sizeof info;
     info.pidd = descriptor;
     info.ppfn = slot;
-    info.szDll = AtRva<LPCSTR>(descriptor->rvaDLLName);
-    FARPROC* table = AtRva<FARPROC*>(descriptor->rvaIAT);
-    const IMAGE_THUNK_DATA* name = AtRva<const IMAGE_THUNK_DATA*>(descriptor->rvaINT) + (slot - table);
-    info.dlp.fImportByName = !IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal);
-    if (info.dlp.fImportByName)
-        info.dlp.szProcName = (LPCSTR)AtRva<const IMAGE_IMPORT_BY_NAME*>((RVA)name->u1.AddressOfData)->Name;
-    else
-        info.dlp.dwOrdinal = (DWORD)IMAGE_ORDINAL(name->u1.Ordinal);
+    info.szDll = AtRva<LPCSTR>(base, descriptor->rvaDLLName);
+    FARPROC* table = AtRva<FARPROC*>(base, descriptor->rvaIAT);
+    ULONG_PTR name = AtRva<const IMAGE_THUNK_DATA*>(base, descriptor->rvaINT)[slot - table].u1.AddressOfData;
+    // The ordinal shares its place with the name: either is what
+    // GetProcAddress takes.
+    info.dlp.fImportByName = !IMAGE_SNAP_BY_ORDINAL(name);
+    info.dlp.szProcName = info.dlp.fImportByName
+        ? (LPCSTR)AtRva<const IMAGE_IMPORT_BY_NAME*>(base, (RVA)name)->Name : (LPCSTR)IMAGE_ORDINAL(name);
     info.pfnCur = NULL;
     info.dwLastError = 0;
 
-    HMODULE* handle = AtRva<HMODULE*>(descriptor->rvaHmod);
+    HMODULE* handle = AtRva<HMODULE*>(base, descriptor->rvaHmod);
     info.hmodCur = *handle;
     if (!info.hmodCur) {
         info.hmodCur = LoadLibraryA(info.szDll);
