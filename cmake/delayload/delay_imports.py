@@ -77,10 +77,11 @@ def emit(dll, names, first):
             out += [f"\tjmp {tail}"]
     if half == len(names):
         out += tail_merge(tag, desc, iat, tail)
-    # The plain names, for a direct call through the slot. The link-time
-    # optimiser resolves the program's calls by these names before it makes
-    # them calls through the slots; the link then drops this section, and
-    # names it if anything still calls one of them.
+    # The plain names, which the link-time optimiser resolves the program's
+    # calls by before it makes them calls through the slots; without them the
+    # linker takes the ordinary import library's. The link drops this section
+    # afterwards, and stops with its name if code outside the optimiser still
+    # calls one of them; where it stays, such a call goes through the slot.
     out += ["\t.section .text$plain,\"xr\""]
     for name in names:
         out += [f"\t.globl _{name}", f"_{name}:", f"\tjmp *__imp__{name}"]
