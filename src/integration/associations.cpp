@@ -30,19 +30,18 @@ struct Extension {
     bool zip;
 };
 
-bool IsProductType(const char* type)
+// The record of the volume ".x00" to ".x99" at index.
+bool ComposeVolumeKey(OwnedKey& volume, int index)
 {
-    return AsciiEqualNoCase(type, ArchiveDocType) || AsciiEqualNoCase(type, ZipDocType);
+    char name[8] = {'.', 'x', (char)('0' + index / 10), (char)('0' + index % 10)};
+    return ComposeOwnedKey(volume, name, false);
 }
 
-// ".x00" to ".x99".
-void VolumeName(char* name, int index)
+// The key names the product's document type now.
+__attribute__((noinline)) void PointAt(const char* name, const char* docType)
 {
-    name[0] = '.';
-    name[1] = 'x';
-    name[2] = (char)('0' + index / 10);
-    name[3] = (char)('0' + index % 10);
-    name[4] = '\0';
+    WriteRegString(HKEY_CLASSES_ROOT, name, "", docType);
+    DeleteRegValue(HKEY_CLASSES_ROOT, name, ContentTypeValue);
 }
 
 // Copies the extension that starts at list into ext and returns where the
@@ -122,18 +121,13 @@ void Associate(const Extension& ext, const IntegrationOptions& options)
 {
     if (!RecordUnlessOwned(ext.key))
         return;
-    WriteRegString(HKEY_CLASSES_ROOT, ext.key.name, "", ext.zip ? ZipDocType : ArchiveDocType);
-    DeleteRegValue(HKEY_CLASSES_ROOT, ext.key.name, ContentTypeValue);
+    PointAt(ext.key.name, ext.zip ? ZipDocType : ArchiveDocType);
     if (ext.native) {
         int count = NtMajorVersion() ? NtVolumeCount : VolumeCount;
         for (int i = 0; i < count; ++i) {
-            char name[8];
-            VolumeName(name, i);
             OwnedKey volume;
-            if (!ComposeOwnedKey(volume, name, false) || !RecordUnlessOwned(volume))
-                continue;
-            WriteRegString(HKEY_CLASSES_ROOT, name, "", ArchiveDocType);
-            DeleteRegValue(HKEY_CLASSES_ROOT, name, ContentTypeValue);
+            if (ComposeVolumeKey(volume, i) && RecordUnlessOwned(volume))
+                PointAt(volume.name, ArchiveDocType);
         }
     }
     if ((ext.native || ext.zip) && options.flag[FlagShellExt])
@@ -200,15 +194,13 @@ void GiveBackVolumeFromTexts(const char* volume, const TextRecord& native)
 void GiveBackVolumes(const TextRecord* native)
 {
     for (int i = 0; i < VolumeCount; ++i) {
-        char name[8];
-        VolumeName(name, i);
         OwnedKey volume;
-        if (!ComposeOwnedKey(volume, name, false) || !IsOwnedByProduct(name))
+        if (!ComposeVolumeKey(volume, i) || !IsOwnedByProduct(volume.name))
             continue;
         if (HasWholeBackup(volume))
             GiveBackWhole(volume);
         else if (native)
-            GiveBackVolumeFromTexts(name, *native);
+            GiveBackVolumeFromTexts(volume.name, *native);
     }
 }
 
@@ -252,6 +244,11 @@ void ApplyFileAssociations(const IntegrationOptions& options)
                 GiveBack(ext);
         }
     }
+}
+
+bool IsProductType(const char* type)
+{
+    return AsciiEqualNoCase(type, ArchiveDocType) || AsciiEqualNoCase(type, ZipDocType);
 }
 
 bool IsOwnedByProduct(const char* extension)
