@@ -11,10 +11,11 @@
 
 namespace {
 
-// Every extension of a list begins with a dot; the row is the type's flag.
+// The extensions of each type, one after the other, each with its
+// terminator, and an empty one after the last; the row is the type's flag.
 const char* const ExtensionLists[ArchiveTypeCount] = {
-    ".xqv", ".zip", ".cab", ".arj", ".lzh.lha", ".ace", ".tar", ".gz.tgz", ".uue.xxe.uu", ".bz2.tbz2.bz.tbz",
-    ".jar", ".iso"};
+    ".xqv\0", ".zip\0", ".cab\0", ".arj\0", ".lzh\0.lha\0", ".ace\0", ".tar\0", ".gz\0.tgz\0", ".uue\0.xxe\0.uu\0",
+    ".bz2\0.tbz2\0.bz\0.tbz\0", ".jar\0", ".iso\0"};
 
 const char ContentTypeValue[] = "Content Type";
 
@@ -40,27 +41,8 @@ bool ComposeVolumeKey(OwnedKey& volume, int index)
 // The key names the product's document type now.
 __attribute__((noinline)) void PointAt(const char* name, const char* docType)
 {
-    WriteRegString(HKEY_CLASSES_ROOT, name, "", docType);
+    WriteClassDefault(name, docType);
     DeleteRegValue(HKEY_CLASSES_ROOT, name, ContentTypeValue);
-}
-
-// Copies the extension that starts at list into ext and returns where the
-// next one starts, or null after the last. An extension that does not fit
-// is returned empty and skipped by the caller.
-const char* NextExtension(const char* list, char* ext)
-{
-    const char* next = list + 1;
-    while (*next && *next != '.')
-        ++next;
-    size_t length = (size_t)(next - list);
-    if (length < OwnedNameCapacity) {
-        for (size_t i = 0; i < length; ++i)
-            ext[i] = list[i];
-        ext[length] = '\0';
-    } else {
-        ext[0] = '\0';
-    }
-    return *next ? next : nullptr;
 }
 
 // A key another program holds is recorded before the product takes it; one
@@ -68,7 +50,7 @@ const char* NextExtension(const char* list, char* ext)
 // stays as it is.
 bool RecordUnlessOwned(const OwnedKey& key)
 {
-    return IsOwnedByProduct(key.name) || (PreviousOwnerFits(key) && BackUpPreviousOwner(key));
+    return IsOwnedByProduct(key.name) || BackUpPreviousOwner(key);
 }
 
 // The template is written under a temporary name and renamed, so that a
@@ -167,10 +149,10 @@ void GiveBackFromTexts(const OwnedKey& key, const TextRecord& record)
             WriteRegString(HKEY_CLASSES_ROOT, key.shellNew, "NullFile", "");
         else if (shellNew[0])
             WriteRegString(HKEY_CLASSES_ROOT, key.shellNew, "FileName", shellNew);
-        WriteRegString(HKEY_CLASSES_ROOT, key.name, "", record.type);
+        WriteClassDefault(key.name, record.type);
     } else {
-        DeleteRegKey(HKEY_CLASSES_ROOT, key.shellNew);
-        DeleteRegKey(HKEY_CLASSES_ROOT, key.name);
+        DeleteClassKey(key.shellNew);
+        DeleteClassKey(key.name);
     }
 }
 
@@ -182,9 +164,9 @@ void GiveBackVolumeFromTexts(const char* volume, const TextRecord& native)
     if (native.existed && native.type[0]) {
         if (native.content[0])
             WriteRegString(HKEY_CLASSES_ROOT, volume, ContentTypeValue, native.content);
-        WriteRegString(HKEY_CLASSES_ROOT, volume, "", native.type);
+        WriteClassDefault(volume, native.type);
     } else {
-        DeleteRegKey(HKEY_CLASSES_ROOT, volume);
+        DeleteClassKey(volume);
     }
 }
 
@@ -197,9 +179,7 @@ void GiveBackVolumes(const TextRecord* native)
         OwnedKey volume;
         if (!ComposeVolumeKey(volume, i) || !IsOwnedByProduct(volume.name))
             continue;
-        if (HasWholeBackup(volume))
-            GiveBackWhole(volume);
-        else if (native)
+        if (!GiveBackWhole(volume) && native)
             GiveBackVolumeFromTexts(volume.name, *native);
     }
 }
@@ -218,9 +198,7 @@ void GiveBack(const Extension& ext)
         GiveBackVolumes(owned ? &record : nullptr);
     if (!owned)
         return;
-    if (HasWholeBackup(ext.key))
-        GiveBackWhole(ext.key);
-    else
+    if (!GiveBackWhole(ext.key))
         GiveBackFromTexts(ext.key, record);
 }
 
@@ -229,12 +207,9 @@ void GiveBack(const Extension& ext)
 void ApplyFileAssociations(const IntegrationOptions& options)
 {
     for (int typeIndex = 0; typeIndex < ArchiveTypeCount; ++typeIndex) {
-        const char* list = ExtensionLists[typeIndex];
-        while (list) {
+        for (const char* name = ExtensionLists[typeIndex]; *name; name += TextLength(name) + 1) {
             Extension ext;
-            char name[OwnedNameCapacity];
-            list = NextExtension(list, name);
-            if (!name[0] || !ComposeOwnedKey(ext.key, name, true))
+            if (!ComposeOwnedKey(ext.key, name, true))
                 continue;
             ext.native = typeIndex == FlagXqv;
             ext.zip = typeIndex == FlagZip;

@@ -36,8 +36,8 @@ static bool RecoveryExtensionIsProducts()
 static bool TakeRecoveryExtension()
 {
     OwnedKey key;
-    return RecoveryExtensionIsProducts() || (ComposeOwnedKey(key, RecoveryExtension, true) &&
-                                             PreviousOwnerFits(key) && BackUpPreviousOwner(key));
+    return RecoveryExtensionIsProducts() ||
+           (ComposeOwnedKey(key, RecoveryExtension, true) && BackUpPreviousOwner(key));
 }
 
 void RegisterAppPath()
@@ -64,16 +64,16 @@ void RegisterDocumentTypes()
     for (int type = 0; type < DocTypeCount; ++type) {
         const char* docType = DocTypes[type];
         if (type == DocTypeCount - 1 && recoveryTaken)
-            WriteRegString(HKEY_CLASSES_ROOT, RecoveryExtension, "", RecoveryDocType);
-        WriteRegString(HKEY_CLASSES_ROOT, docType, "", LoadMessage(DocTypeNames[type]));
+            WriteClassDefault(RecoveryExtension, RecoveryDocType);
+        WriteClassDefault(docType, LoadMessage(DocTypeNames[type]));
         if (!known)
             continue;
         char key[DocTypeKeyCapacity], value[PathCapacity];
         if (JoinPath(key, sizeof key, docType, "shell\\open\\command") && Surround(value, "\"", program, "\" \"%1\""))
-            WriteRegString(HKEY_CLASSES_ROOT, key, "", value);
+            WriteClassDefault(key, value);
         if (JoinPath(key, sizeof key, docType, "DefaultIcon") &&
             Surround(value, "", program, type == DocTypeCount - 1 ? ",1" : ",0"))
-            WriteRegString(HKEY_CLASSES_ROOT, key, "", value);
+            WriteClassDefault(key, value);
     }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, NULL, NULL);
 }
@@ -91,10 +91,8 @@ void GiveBackRecoveryExtension()
     if (!RecoveryExtensionIsProducts())
         return;
     OwnedKey key;
-    if (ComposeOwnedKey(key, RecoveryExtension, true) && HasWholeBackup(key)) {
-        GiveBackWhole(key);
+    if (ComposeOwnedKey(key, RecoveryExtension, true) && GiveBackWhole(key))
         return;
-    }
     // Taken by a version that kept no record, or it named the product
     // before: only what the product wrote goes.
     DeleteRegKeyWithDefault(HKEY_CLASSES_ROOT, RecoveryExtension);

@@ -15,35 +15,42 @@ static const char ApprovedKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\
 
 enum { HandlerKeyCapacity = 128 };
 
-// The handler keys, in the order they are written. The first ones are named
-// by the class below these keys and get an empty default value; in all the
-// others the default value names the class. Those of the product's own
-// document types go whole on removal; the others sit under the shell's
-// shared types, where other programs' handlers live beside them, so removal
-// clears the value and leaves the key.
+// The handler keys, "<type>\\shellex\\<handlers>" and, for most, a name below
+// that, in the order they are written. The first ones are named by the
+// class and get an empty default value; in all the others the default value
+// names the class. Those of the product's own document types go whole on
+// removal; the others sit under the shell's shared types, where other
+// programs' handlers live beside them and theirs is named "Molvane", so
+// removal clears the value and leaves the key.
 enum { ClassNamedCount = 5, OwnHandlerCount = 7, HandlerCount = 13 };
-static const char* const Handlers[HandlerCount] = {
-    "Molvane\\shellex\\ContextMenuHandlers",
-    "Molvane\\shellex\\PropertySheetHandlers",
-    "Molvane.ZIP\\shellex\\ContextMenuHandlers",
-    "Molvane.ZIP\\shellex\\PropertySheetHandlers",
-    "exefile\\shellex\\PropertySheetHandlers",
-    "Molvane\\shellex\\DropHandler",
-    "Molvane.ZIP\\shellex\\DropHandler",
-    "*\\shellex\\ContextMenuHandlers\\Molvane",
-    "Folder\\shellex\\ContextMenuHandlers\\Molvane",
-    "Folder\\shellex\\DragDropHandlers\\Molvane",
-    "Drive\\shellex\\DragDropHandlers\\Molvane",
-    "Directory\\shellex\\ContextMenuHandlers\\Molvane",
-    "Directory\\shellex\\DragDropHandlers\\Molvane",
+enum { ArchiveTypeKey, ZipTypeKey, ExeFileKey, AllFilesKey, FolderKey, DriveKey, DirectoryKey };
+enum { ContextMenuHandlers, PropertySheetHandlers, DropHandler, DragDropHandlers };
+static const char* const HandlerTypes[] = {ArchiveDocType, ZipDocType, "exefile", "*", "Folder", "Drive", "Directory"};
+static const char* const HandlerKinds[] = {"\\shellex\\ContextMenuHandlers", "\\shellex\\PropertySheetHandlers",
+                                           "\\shellex\\DropHandler", "\\shellex\\DragDropHandlers"};
+static const struct {
+    unsigned char type, kind;
+} Handlers[HandlerCount] = {
+    {ArchiveTypeKey, ContextMenuHandlers}, {ArchiveTypeKey, PropertySheetHandlers},
+    {ZipTypeKey, ContextMenuHandlers},     {ZipTypeKey, PropertySheetHandlers},
+    {ExeFileKey, PropertySheetHandlers},   {ArchiveTypeKey, DropHandler},
+    {ZipTypeKey, DropHandler},             {AllFilesKey, ContextMenuHandlers},
+    {FolderKey, ContextMenuHandlers},      {FolderKey, DragDropHandlers},
+    {DriveKey, DragDropHandlers},          {DirectoryKey, ContextMenuHandlers},
+    {DirectoryKey, DragDropHandlers},
 };
 
-static __attribute__((noinline)) void ApplyHandler(bool on, const char* key, const char* value, bool keyGoes)
+static __attribute__((noinline)) void ApplyHandler(bool on, int i)
 {
+    char key[HandlerKeyCapacity];
+    const char* name = i < ClassNamedCount ? ShellExtensionClassId : i < OwnHandlerCount ? NULL : "Molvane";
+    if (!CopyText(key, sizeof key, HandlerTypes[Handlers[i].type]) ||
+        !AppendText(key, sizeof key, HandlerKinds[Handlers[i].kind]) || (name && !JoinPath(key, sizeof key, key, name)))
+        return;
     if (on)
-        WriteRegString(HKEY_CLASSES_ROOT, key, "", value);
-    else if (keyGoes)
-        DeleteRegKey(HKEY_CLASSES_ROOT, key);
+        WriteClassDefault(key, i < ClassNamedCount ? "" : ShellExtensionClassId);
+    else if (i < OwnHandlerCount)
+        DeleteClassKey(key);
     else
         DeleteRegValue(HKEY_CLASSES_ROOT, key, "");
 }
@@ -55,27 +62,18 @@ void ApplyShellExtension(const IntegrationOptions& options)
     JoinPath(classKey, sizeof classKey, ClassKeys, ShellExtensionClassId);
     JoinPath(serverKey, sizeof serverKey, classKey, ServerName);
     if (!on) {
-        DeleteRegKey(HKEY_CLASSES_ROOT, serverKey);
-        DeleteRegKey(HKEY_CLASSES_ROOT, classKey);
+        DeleteClassKey(serverKey);
+        DeleteClassKey(classKey);
     } else {
         char module[PathCapacity];
         if (SiblingPath(module, ShellExtensionFile) && GetFileAttributesA(module) != INVALID_FILE_ATTRIBUTES) {
-            WriteRegString(HKEY_CLASSES_ROOT, classKey, "", "Molvane");
-            WriteRegString(HKEY_CLASSES_ROOT, serverKey, "", module);
+            WriteClassDefault(classKey, "Molvane");
+            WriteClassDefault(serverKey, module);
             WriteRegString(HKEY_CLASSES_ROOT, serverKey, "ThreadingModel", "Apartment");
         }
     }
-    for (int i = 0; i < HandlerCount; ++i) {
-        char key[HandlerKeyCapacity];
-        const char* name = Handlers[i];
-        const char* value = ShellExtensionClassId;
-        if (i < ClassNamedCount) {
-            JoinPath(key, sizeof key, name, ShellExtensionClassId);
-            name = key;
-            value = "";
-        }
-        ApplyHandler(on, name, value, i < OwnHandlerCount);
-    }
+    for (int i = 0; i < HandlerCount; ++i)
+        ApplyHandler(on, i);
     if (on)
         WriteRegString(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClassId, "Molvane shell extension");
     else

@@ -39,11 +39,6 @@ static HKEY OpenKey(HKEY root, const char* subPath, REGSAM access)
     return key;
 }
 
-static HKEY OpenKeyForRead(HKEY root, const char* subPath)
-{
-    return OpenKey(root, subPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS);
-}
-
 static bool WriteValue(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data,
                        DWORD size)
 {
@@ -61,6 +56,11 @@ static bool WriteValue(HKEY root, const char* subPath, const char* valueName, DW
 bool WriteRegString(HKEY root, const char* subPath, const char* valueName, const char* text)
 {
     return WriteValue(root, subPath, valueName, REG_SZ, text, (DWORD)TextLength(text) + 1);
+}
+
+__attribute__((noinline)) bool WriteClassDefault(const char* subPath, const char* text)
+{
+    return WriteRegString(HKEY_CLASSES_ROOT, subPath, "", text);
 }
 
 bool WriteRegDword(HKEY root, const char* subPath, const char* valueName, DWORD value)
@@ -115,6 +115,8 @@ LONG DeleteRegKey(HKEY root, const char* subPath)
     TEST_FAULT_POINT();
     return RegDeleteKeyA(root, path);
 }
+
+__attribute__((noinline)) void DeleteClassKey(const char* subPath) { DeleteRegKey(HKEY_CLASSES_ROOT, subPath); }
 
 LONG ReadRegValue(HKEY root, const char* subPath, const char* valueName, RegValueData& value)
 {
