@@ -40,7 +40,8 @@ namespace {
 
 const DWORD WholeLayout = 2;
 // The default value first: it is given back last.
-const char* const RecordedValues[] = {"", "Content Type"};
+enum { RecordedValueCount = 2 };
+const char* const RecordedValues[RecordedValueCount] = {"", "Content Type"};
 enum { NullFileCapacity = 10 };
 
 const char ShellNewKey[] = "ShellNew";
@@ -79,16 +80,17 @@ static bool PreviousOwnerFits(const OwnedKey& key)
 // The texts that versions before "Layout" read.
 static void RecordTexts(const OwnedKey& key)
 {
-    char type[512];
-    char content[512];
+    // The default value and "Content Type" under their record names.
+    static const char* const TextNames[RecordedValueCount] = {"Type", "Content"};
+    for (int i = 0; i < RecordedValueCount; ++i) {
+        char text[512];
+        ReadRegString(HKEY_CLASSES_ROOT, key.name, RecordedValues[i], text, "", sizeof text);
+        WriteSettingsString(key.backup, TextNames[i], text);
+    }
     char fileName[PathCapacity];
     char nullFile[NullFileCapacity];
-    ReadRegString(HKEY_CLASSES_ROOT, key.name, "", type, "", sizeof type);
-    ReadRegString(HKEY_CLASSES_ROOT, key.name, "Content Type", content, "", sizeof content);
     ReadRegString(HKEY_CLASSES_ROOT, key.shellNew, "FileName", fileName, "", sizeof fileName);
     bool hasNullFile = ReadRegString(HKEY_CLASSES_ROOT, key.shellNew, "NullFile", nullFile, "", sizeof nullFile);
-    WriteSettingsString(key.backup, "Type", type);
-    WriteSettingsString(key.backup, "Content", content);
     WriteSettingsString(key.backup, ShellNewKey, fileName[0] ? fileName : hasNullFile ? "*" : "");
 }
 
@@ -137,7 +139,7 @@ bool GiveBackWhole(const OwnedKey& key)
             DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, key.shellNew);
     }
     bool existed = ReadSettingsDword(key.backup, "Exist", 1) != 0;
-    for (int i = sizeof RecordedValues / sizeof RecordedValues[0] - 1; i >= 0; --i) {
+    for (int i = RecordedValueCount - 1; i >= 0; --i) {
         RegValueData value;
         LONG status = ReadRegValue(HKEY_CURRENT_USER, paths.previous, RecordedValues[i], value);
         if (status == ERROR_SUCCESS)
