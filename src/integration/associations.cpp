@@ -99,7 +99,7 @@ void RegisterTemplate(const Extension& ext)
     }
 }
 
-void Associate(const Extension& ext, const IntegrationOptions& options)
+__attribute__((noinline)) void Associate(const Extension& ext, const IntegrationOptions& options)
 {
     if (!RecordUnlessOwned(ext.key))
         return;
@@ -184,7 +184,7 @@ void GiveBackVolumes(const TextRecord* native)
     }
 }
 
-void GiveBack(const Extension& ext)
+__attribute__((noinline)) void GiveBack(const Extension& ext)
 {
     // An extension another program holds now stays its own.
     bool owned = IsOwnedByProduct(ext.key.name);
