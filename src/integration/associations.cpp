@@ -11,11 +11,10 @@
 
 namespace {
 
-// The extensions of each type, one after the other, each with its
-// terminator, and an empty one after the last; the row is the type's flag.
-const char* const ExtensionLists[ArchiveTypeCount] = {
-    ".xqv\0", ".zip\0", ".cab\0", ".arj\0", ".lzh\0.lha\0", ".ace\0", ".tar\0", ".gz\0.tgz\0", ".uue\0.xxe\0.uu\0",
-    ".bz2\0.tbz2\0.bz\0.tbz\0", ".jar\0", ".iso\0"};
+// The extensions of each type in the order of the types' flags, each name
+// with its terminator, and an empty name after a type's last one.
+const char ExtensionLists[] = ".xqv\0\0.zip\0\0.cab\0\0.arj\0\0.lzh\0.lha\0\0.ace\0\0.tar\0\0.gz\0.tgz\0\0"
+                              ".uue\0.xxe\0.uu\0\0.bz2\0.tbz2\0.bz\0.tbz\0\0.jar\0\0.iso\0";
 
 const char ContentTypeValue[] = "Content Type";
 
@@ -206,8 +205,9 @@ __attribute__((noinline)) void GiveBack(const Extension& ext)
 
 void ApplyFileAssociations(const IntegrationOptions& options)
 {
-    for (int typeIndex = 0; typeIndex < ArchiveTypeCount; ++typeIndex) {
-        for (const char* name = ExtensionLists[typeIndex]; *name; name += TextLength(name) + 1) {
+    const char* name = ExtensionLists;
+    for (int typeIndex = 0; typeIndex < ArchiveTypeCount; ++typeIndex, ++name) {
+        for (; *name; name += TextLength(name) + 1) {
             Extension ext;
             if (!ComposeOwnedKey(ext.key, name, true))
                 continue;

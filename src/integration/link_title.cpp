@@ -6,10 +6,9 @@ static bool IsForbiddenInName(unsigned char c)
 {
     if (c < 0x20)
         return true;
-    switch (c) {
-    case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-        return true;
-    }
+    for (const char* f = "\\/:*?\"<>|"; *f; ++f)
+        if (c == (unsigned char)*f)
+            return true;
     return false;
 }
 
