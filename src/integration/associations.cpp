@@ -20,9 +20,15 @@ const char ContentTypeValue[] = "Content Type";
 
 enum { OwnerCapacity = 80, TypeCapacity = 512, VolumeCount = 100, NtVolumeCount = 30 };
 
-const unsigned char NativeTemplate[20] = {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73,
-                                          0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-const unsigned char ZipTemplate[22] = {0x50, 0x4B, 0x05, 0x06};
+// The empty archives that the shell's "New" menu makes, native and ZIP.
+const struct {
+    const char* file;
+    unsigned char size;
+    unsigned char bytes[22];
+} Templates[2] = {
+    {NativeTemplateFile, 20, {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73, 0x00, 0x00, 0x0D}},
+    {ZipTemplateFile, 22, {0x50, 0x4B, 0x05, 0x06}},
+};
 
 struct Extension {
     OwnedKey key;
@@ -37,19 +43,16 @@ bool ComposeVolumeKey(OwnedKey& volume, int index)
     return ComposeOwnedKey(volume, name, false);
 }
 
-// The key names the product's document type now.
-__attribute__((noinline)) void PointAt(const char* name, const char* docType)
+// The key is pointed at the product's document type. A key another program
+// holds is recorded first; one whose values do not fit the record, or whose
+// record cannot be written, stays as it is (false).
+__attribute__((noinline)) bool TakeOver(const OwnedKey& key, const char* docType)
 {
-    WriteClassDefault(name, docType);
-    DeleteRegValue(HKEY_CLASSES_ROOT, name, ContentTypeValue);
-}
-
-// A key another program holds is recorded before the product takes it; one
-// whose values do not fit the record, or whose record cannot be written,
-// stays as it is.
-bool RecordUnlessOwned(const OwnedKey& key)
-{
-    return IsOwnedByProduct(key.name) || BackUpPreviousOwner(key);
+    if (!IsOwnedByProduct(key.name) && !BackUpPreviousOwner(key))
+        return false;
+    WriteClassDefault(key.name, docType);
+    DeleteRegValue(HKEY_CLASSES_ROOT, key.name, ContentTypeValue);
+    return true;
 }
 
 // The template is written under a temporary name and renamed, so that a
@@ -74,8 +77,7 @@ void CreateTemplateFile(const char* path, const unsigned char* bytes, DWORD size
 
 void RegisterTemplate(const Extension& ext)
 {
-    const unsigned char* bytes = ext.zip ? ZipTemplate : NativeTemplate;
-    DWORD size = ext.zip ? sizeof ZipTemplate : sizeof NativeTemplate;
+    const auto& empty = Templates[ext.zip];
     const char* shellNew = ext.key.shellNew;
     // The previous values go, but not the key: a sub-key another program
     // keeps below it survives on every Windows family.
@@ -88,27 +90,28 @@ void RegisterTemplate(const Extension& ext)
     // Windows 95, 98 and NT 4.0 take the bytes from the registry.
     if (version.dwMajorVersion > 4 || version.dwMinorVersion > 10) {
         char path[PathCapacity];
-        if (!SiblingPath(path, ext.zip ? ZipTemplateFile : NativeTemplateFile))
+        if (!SiblingPath(path, empty.file))
             return;
         if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
-            CreateTemplateFile(path, bytes, size);
+            CreateTemplateFile(path, empty.bytes, empty.size);
         WriteRegString(HKEY_CLASSES_ROOT, shellNew, "FileName", path);
     } else {
-        WriteRegBinary(HKEY_CLASSES_ROOT, shellNew, "Data", bytes, size);
+        WriteRegBinary(HKEY_CLASSES_ROOT, shellNew, "Data", empty.bytes, empty.size);
     }
 }
 
+// Taking over and giving back stay out of line (as TakeOver does): inlined
+// into the type loop, each would be copied for the native and ZIP types.
 __attribute__((noinline)) void Associate(const Extension& ext, const IntegrationOptions& options)
 {
-    if (!RecordUnlessOwned(ext.key))
+    if (!TakeOver(ext.key, ext.zip ? ZipDocType : ArchiveDocType))
         return;
-    PointAt(ext.key.name, ext.zip ? ZipDocType : ArchiveDocType);
     if (ext.native) {
         int count = NtMajorVersion() ? NtVolumeCount : VolumeCount;
         for (int i = 0; i < count; ++i) {
             OwnedKey volume;
-            if (ComposeVolumeKey(volume, i) && RecordUnlessOwned(volume))
-                PointAt(volume.name, ArchiveDocType);
+            if (ComposeVolumeKey(volume, i))
+                TakeOver(volume, ArchiveDocType);
         }
     }
     if ((ext.native || ext.zip) && options.flag[FlagShellExt])

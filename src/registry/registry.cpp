@@ -58,6 +58,8 @@ bool WriteRegString(HKEY root, const char* subPath, const char* valueName, const
     return WriteValue(root, subPath, valueName, REG_SZ, text, (DWORD)TextLength(text) + 1);
 }
 
+// The class helpers and the enumeration below stay out of line: inlined at
+// each of their many calls they would cost more than the calls.
 __attribute__((noinline)) bool WriteClassDefault(const char* subPath, const char* text)
 {
     return WriteRegString(HKEY_CLASSES_ROOT, subPath, "", text);
