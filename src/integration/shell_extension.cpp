@@ -26,8 +26,8 @@ enum { ClassNamedCount = 5, OwnHandlerCount = 7, HandlerCount = 13 };
 enum { ArchiveTypeKey, ZipTypeKey, ExeFileKey, AllFilesKey, FolderKey, DriveKey, DirectoryKey };
 enum { ContextMenuHandlers, PropertySheetHandlers, DropHandler, DragDropHandlers };
 static const char* const HandlerTypes[] = {ArchiveDocType, ZipDocType, "exefile", "*", "Folder", "Drive", "Directory"};
-static const char* const HandlerKinds[] = {"\\shellex\\ContextMenuHandlers", "\\shellex\\PropertySheetHandlers",
-                                           "\\shellex\\DropHandler", "\\shellex\\DragDropHandlers"};
+static const char* const HandlerKinds[] = {"shellex\\ContextMenuHandlers", "shellex\\PropertySheetHandlers",
+                                           "shellex\\DropHandler", "shellex\\DragDropHandlers"};
 static const struct {
     unsigned char type, kind;
 } Handlers[HandlerCount] = {
@@ -44,8 +44,8 @@ static __attribute__((noinline)) void ApplyHandler(bool on, int i)
 {
     char key[HandlerKeyCapacity];
     const char* name = i < ClassNamedCount ? ShellExtensionClassId : i < OwnHandlerCount ? NULL : "Molvane";
-    if (!CopyText(key, sizeof key, HandlerTypes[Handlers[i].type]) ||
-        !AppendText(key, sizeof key, HandlerKinds[Handlers[i].kind]) || (name && !JoinPath(key, sizeof key, key, name)))
+    if (!JoinPath(key, sizeof key, HandlerTypes[Handlers[i].type], HandlerKinds[Handlers[i].kind]) ||
+        (name && !JoinPath(key, sizeof key, key, name)))
         return;
     if (on)
         WriteClassDefault(key, i < ClassNamedCount ? "" : ShellExtensionClassId);
