@@ -15,7 +15,7 @@ static const char ApprovedKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\
 
 enum { HandlerKeyCapacity = 128 };
 
-// The handler keys, "<type>\\shellex\\<handlers>" and, for most, a name below
+// The handler keys, "<type>\shellex\<handlers>" and, for most, a name below
 // that, in the order they are written. The first ones are named by the
 // class and get an empty default value; in all the others the default value
 // names the class. Those of the product's own document types go whole on
@@ -40,6 +40,8 @@ static const struct {
     {DirectoryKey, DragDropHandlers},
 };
 
+// Out of line, so that the loop below is not copied for registering and
+// for removing.
 static __attribute__((noinline)) void ApplyHandler(bool on, int i)
 {
     char key[HandlerKeyCapacity];
@@ -58,6 +60,7 @@ static __attribute__((noinline)) void ApplyHandler(bool on, int i)
 void ApplyShellExtension(const IntegrationOptions& options)
 {
     bool on = options.flag[FlagShellExt] != 0;
+    // Constant names, short enough for their buffers.
     char classKey[HandlerKeyCapacity], serverKey[HandlerKeyCapacity];
     JoinPath(classKey, sizeof classKey, ClassKeys, ShellExtensionClassId);
     JoinPath(serverKey, sizeof serverKey, classKey, ServerName);
