@@ -40,12 +40,22 @@ namespace {
 
 const DWORD WholeLayout = 2;
 // The default value first: it is given back last.
-const char* const RecordedValues[] = {"", "Content Type"};
+enum { RecordedValueCount = 2 };
+const char* const RecordedValues[RecordedValueCount] = {"", "Content Type"};
 enum { NullFileCapacity = 10 };
 
-bool RecordPath(char* path, const OwnedKey& key, const char* below)
+const char ShellNewKey[] = "ShellNew";
+
+// "Setup\<name>\Previous" and "Setup\<name>\Previous\ShellNew".
+struct RecordPaths {
+    char previous[OwnedPathCapacity];
+    char previousShellNew[OwnedPathCapacity];
+};
+
+bool ComposeRecordPaths(const OwnedKey& key, RecordPaths& paths)
 {
-    return CopyText(path, OwnedPathCapacity, key.backup) && AppendText(path, OwnedPathCapacity, below);
+    return JoinPath(paths.previous, OwnedPathCapacity, key.backup, "Previous") &&
+           JoinPath(paths.previousShellNew, OwnedPathCapacity, paths.previous, ShellNewKey);
 }
 
 }  // namespace
@@ -53,13 +63,12 @@ bool RecordPath(char* path, const OwnedKey& key, const char* below)
 bool ComposeOwnedKey(OwnedKey& key, const char* name, bool withShellNew)
 {
     key.shellNew[0] = '\0';
-    return CopyText(key.name, sizeof key.name, name) && CopyText(key.backup, sizeof key.backup, "Setup\\") &&
-           AppendText(key.backup, sizeof key.backup, name) &&
-           (!withShellNew || (CopyText(key.shellNew, sizeof key.shellNew, name) &&
-                              AppendText(key.shellNew, sizeof key.shellNew, "\\ShellNew")));
+    return CopyText(key.name, sizeof key.name, name) && JoinPath(key.backup, sizeof key.backup, "Setup", name) &&
+           (!withShellNew || JoinPath(key.shellNew, sizeof key.shellNew, name, ShellNewKey));
 }
 
-bool PreviousOwnerFits(const OwnedKey& key)
+// True when every value the record takes fits a RegValueData.
+static bool PreviousOwnerFits(const OwnedKey& key)
 {
     RegValueData value;
     for (const char* name : RecordedValues)
@@ -71,28 +80,28 @@ bool PreviousOwnerFits(const OwnedKey& key)
 // The texts that versions before "Layout" read.
 static void RecordTexts(const OwnedKey& key)
 {
-    char type[512];
-    char content[512];
+    // The default value and "Content Type" under their record names.
+    static const char* const TextNames[RecordedValueCount] = {"Type", "Content"};
+    for (int i = 0; i < RecordedValueCount; ++i) {
+        char text[512];
+        ReadRegString(HKEY_CLASSES_ROOT, key.name, RecordedValues[i], text, "", sizeof text);
+        WriteSettingsString(key.backup, TextNames[i], text);
+    }
     char fileName[PathCapacity];
     char nullFile[NullFileCapacity];
-    ReadRegString(HKEY_CLASSES_ROOT, key.name, "", type, "", sizeof type);
-    ReadRegString(HKEY_CLASSES_ROOT, key.name, "Content Type", content, "", sizeof content);
     ReadRegString(HKEY_CLASSES_ROOT, key.shellNew, "FileName", fileName, "", sizeof fileName);
     bool hasNullFile = ReadRegString(HKEY_CLASSES_ROOT, key.shellNew, "NullFile", nullFile, "", sizeof nullFile);
-    WriteSettingsString(key.backup, "Type", type);
-    WriteSettingsString(key.backup, "Content", content);
-    WriteSettingsString(key.backup, "ShellNew", fileName[0] ? fileName : hasNullFile ? "*" : "");
+    WriteSettingsString(key.backup, ShellNewKey, fileName[0] ? fileName : hasNullFile ? "*" : "");
 }
 
 bool BackUpPreviousOwner(const OwnedKey& key)
 {
-    char previous[OwnedPathCapacity];
-    char previousShellNew[OwnedPathCapacity];
-    if (!RecordPath(previous, key, "\\Previous") || !RecordPath(previousShellNew, key, "\\Previous\\ShellNew"))
+    RecordPaths paths;
+    if (!PreviousOwnerFits(key) || !ComposeRecordPaths(key, paths))
         return false;
     // What an earlier record left must not mix with this one.
     DeleteRegValue(HKEY_CURRENT_USER, key.backup, "Layout");
-    DeleteRegKeyTree(HKEY_CURRENT_USER, previous);
+    DeleteRegKeyTree(HKEY_CURRENT_USER, paths.previous);
     bool existed = RegKeyExists(HKEY_CLASSES_ROOT, key.name);
     bool ok = WriteSettingsDword(key.backup, "Exist", existed ? 1 : 0);
     if (key.shellNew[0])
@@ -101,37 +110,38 @@ bool BackUpPreviousOwner(const OwnedKey& key)
         RegValueData value;
         LONG status = ReadRegValue(HKEY_CLASSES_ROOT, key.name, name, value);
         if (status == ERROR_SUCCESS)
-            ok = ok && WriteRegValue(HKEY_CURRENT_USER, previous, name, value);
+            ok = ok && WriteRegValue(HKEY_CURRENT_USER, paths.previous, name, value);
         else if (status != ERROR_FILE_NOT_FOUND)
             ok = false;
     }
     if (key.shellNew[0] && RegKeyExists(HKEY_CLASSES_ROOT, key.shellNew))
-        ok = ok && CopyRegValues(HKEY_CLASSES_ROOT, key.shellNew, HKEY_CURRENT_USER, previousShellNew);
+        ok = ok && CopyRegValues(HKEY_CLASSES_ROOT, key.shellNew, HKEY_CURRENT_USER, paths.previousShellNew);
     return ok && WriteSettingsDword(key.backup, "Layout", WholeLayout);
 }
 
-bool HasWholeBackup(const OwnedKey& key) { return ReadSettingsDword(key.backup, "Layout", 0) == WholeLayout; }
+static bool HasWholeBackup(const OwnedKey& key) { return ReadSettingsDword(key.backup, "Layout", 0) == WholeLayout; }
 
-void GiveBackWhole(const OwnedKey& key)
+bool GiveBackWhole(const OwnedKey& key)
 {
-    char previous[OwnedPathCapacity];
-    char previousShellNew[OwnedPathCapacity];
-    if (!RecordPath(previous, key, "\\Previous") || !RecordPath(previousShellNew, key, "\\Previous\\ShellNew"))
-        return;
+    if (!HasWholeBackup(key))
+        return false;
+    RecordPaths paths;
+    if (!ComposeRecordPaths(key, paths))
+        return true;
     // The default value, which says whose the key is, goes back last: a run
     // that dies on the way leaves the key the product's, and the next one
     // gives it back from the start.
     if (key.shellNew[0]) {
         DeleteRegValues(HKEY_CLASSES_ROOT, key.shellNew);
-        if (RegKeyExists(HKEY_CURRENT_USER, previousShellNew))
-            CopyRegValues(HKEY_CURRENT_USER, previousShellNew, HKEY_CLASSES_ROOT, key.shellNew);
+        if (RegKeyExists(HKEY_CURRENT_USER, paths.previousShellNew))
+            CopyRegValues(HKEY_CURRENT_USER, paths.previousShellNew, HKEY_CLASSES_ROOT, key.shellNew);
         else
             DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, key.shellNew);
     }
     bool existed = ReadSettingsDword(key.backup, "Exist", 1) != 0;
-    for (int i = sizeof RecordedValues / sizeof RecordedValues[0] - 1; i >= 0; --i) {
+    for (int i = RecordedValueCount - 1; i >= 0; --i) {
         RegValueData value;
-        LONG status = ReadRegValue(HKEY_CURRENT_USER, previous, RecordedValues[i], value);
+        LONG status = ReadRegValue(HKEY_CURRENT_USER, paths.previous, RecordedValues[i], value);
         if (status == ERROR_SUCCESS)
             WriteRegValue(HKEY_CLASSES_ROOT, key.name, RecordedValues[i], value);
         else if (status == ERROR_FILE_NOT_FOUND && (existed || RecordedValues[i][0]))
@@ -142,4 +152,5 @@ void GiveBackWhole(const OwnedKey& key)
             // empty key that no later run takes for the product's.
             DeleteRegKeyWithDefault(HKEY_CLASSES_ROOT, key.name);
     }
+    return true;
 }

@@ -16,18 +16,15 @@ struct OwnedKey {
 // False when a path does not fit; the key is then left alone.
 bool ComposeOwnedKey(OwnedKey& key, const char* name, bool withShellNew);
 
-// True when every value the record takes fits the registry layer's value
-// buffer. A key with a larger value is left alone by its callers: not taken
-// over, nothing written, nothing recorded.
-bool PreviousOwnerFits(const OwnedKey& key);
 // Records the key as it is now; false when the record could not be written
-// whole, and the key must then not be taken over.
+// whole, and the key must then not be taken over. A key with a value larger
+// than the registry layer's value buffer gets no record at all: nothing is
+// written, and the key is left alone.
 bool BackUpPreviousOwner(const OwnedKey& key);
-// True for a record that holds the whole previous state; records of older
-// versions hold only its texts and are given back as they always were.
-bool HasWholeBackup(const OwnedKey& key);
-// Writes the recorded state back: the default value and "Content Type"
-// with their types and bytes or absent as they were, the "ShellNew" key
-// whole or deleted, and a key that did not exist deleted unless something
-// else has been put into it since.
-void GiveBackWhole(const OwnedKey& key);
+// A record that holds the whole previous state is written back: the
+// default value and "Content Type" with their types and bytes or absent as
+// they were, the "ShellNew" key whole or deleted, and a key that did not
+// exist deleted unless something else has been put into it since. False,
+// with nothing done, for a record of an older version, which holds only the
+// texts and is given back as those versions did.
+bool GiveBackWhole(const OwnedKey& key);

@@ -11,18 +11,24 @@
 
 namespace {
 
-// Every extension of a list begins with a dot; the row is the type's flag.
-const char* const ExtensionLists[ArchiveTypeCount] = {
-    ".xqv", ".zip", ".cab", ".arj", ".lzh.lha", ".ace", ".tar", ".gz.tgz", ".uue.xxe.uu", ".bz2.tbz2.bz.tbz",
-    ".jar", ".iso"};
+// The extensions of each type in the order of the types' flags, each name
+// with its terminator, and an empty name after a type's last one.
+const char ExtensionLists[] = ".xqv\0\0.zip\0\0.cab\0\0.arj\0\0.lzh\0.lha\0\0.ace\0\0.tar\0\0.gz\0.tgz\0\0"
+                              ".uue\0.xxe\0.uu\0\0.bz2\0.tbz2\0.bz\0.tbz\0\0.jar\0\0.iso\0";
 
 const char ContentTypeValue[] = "Content Type";
 
 enum { OwnerCapacity = 80, TypeCapacity = 512, VolumeCount = 100, NtVolumeCount = 30 };
 
-const unsigned char NativeTemplate[20] = {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73,
-                                          0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-const unsigned char ZipTemplate[22] = {0x50, 0x4B, 0x05, 0x06};
+// The empty archives that the shell's "New" menu makes, native and ZIP.
+const struct {
+    const char* file;
+    unsigned char size;
+    unsigned char bytes[22];
+} Templates[2] = {
+    {NativeTemplateFile, 20, {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73, 0x00, 0x00, 0x0D}},
+    {ZipTemplateFile, 22, {0x50, 0x4B, 0x05, 0x06}},
+};
 
 struct Extension {
     OwnedKey key;
@@ -30,46 +36,23 @@ struct Extension {
     bool zip;
 };
 
-bool IsProductType(const char* type)
+// The record of the volume ".x00" to ".x99" at index.
+bool ComposeVolumeKey(OwnedKey& volume, int index)
 {
-    return AsciiEqualNoCase(type, ArchiveDocType) || AsciiEqualNoCase(type, ZipDocType);
+    char name[8] = {'.', 'x', (char)('0' + index / 10), (char)('0' + index % 10)};
+    return ComposeOwnedKey(volume, name, false);
 }
 
-// ".x00" to ".x99".
-void VolumeName(char* name, int index)
+// The key is pointed at the product's document type. A key another program
+// holds is recorded first; one whose values do not fit the record, or whose
+// record cannot be written, stays as it is (false).
+__attribute__((noinline)) bool TakeOver(const OwnedKey& key, const char* docType)
 {
-    name[0] = '.';
-    name[1] = 'x';
-    name[2] = (char)('0' + index / 10);
-    name[3] = (char)('0' + index % 10);
-    name[4] = '\0';
-}
-
-// Copies the extension that starts at list into ext and returns where the
-// next one starts, or null after the last. An extension that does not fit
-// is returned empty and skipped by the caller.
-const char* NextExtension(const char* list, char* ext)
-{
-    const char* next = list + 1;
-    while (*next && *next != '.')
-        ++next;
-    size_t length = (size_t)(next - list);
-    if (length < OwnedNameCapacity) {
-        for (size_t i = 0; i < length; ++i)
-            ext[i] = list[i];
-        ext[length] = '\0';
-    } else {
-        ext[0] = '\0';
-    }
-    return *next ? next : nullptr;
-}
-
-// A key another program holds is recorded before the product takes it; one
-// whose values do not fit the record, or whose record cannot be written,
-// stays as it is.
-bool RecordUnlessOwned(const OwnedKey& key)
-{
-    return IsOwnedByProduct(key.name) || (PreviousOwnerFits(key) && BackUpPreviousOwner(key));
+    if (!IsOwnedByProduct(key.name) && !BackUpPreviousOwner(key))
+        return false;
+    WriteClassDefault(key.name, docType);
+    DeleteRegValue(HKEY_CLASSES_ROOT, key.name, ContentTypeValue);
+    return true;
 }
 
 // The template is written under a temporary name and renamed, so that a
@@ -94,8 +77,7 @@ void CreateTemplateFile(const char* path, const unsigned char* bytes, DWORD size
 
 void RegisterTemplate(const Extension& ext)
 {
-    const unsigned char* bytes = ext.zip ? ZipTemplate : NativeTemplate;
-    DWORD size = ext.zip ? sizeof ZipTemplate : sizeof NativeTemplate;
+    const auto& empty = Templates[ext.zip];
     const char* shellNew = ext.key.shellNew;
     // The previous values go, but not the key: a sub-key another program
     // keeps below it survives on every Windows family.
@@ -108,32 +90,28 @@ void RegisterTemplate(const Extension& ext)
     // Windows 95, 98 and NT 4.0 take the bytes from the registry.
     if (version.dwMajorVersion > 4 || version.dwMinorVersion > 10) {
         char path[PathCapacity];
-        if (!SiblingPath(path, ext.zip ? ZipTemplateFile : NativeTemplateFile))
+        if (!SiblingPath(path, empty.file))
             return;
         if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
-            CreateTemplateFile(path, bytes, size);
+            CreateTemplateFile(path, empty.bytes, empty.size);
         WriteRegString(HKEY_CLASSES_ROOT, shellNew, "FileName", path);
     } else {
-        WriteRegBinary(HKEY_CLASSES_ROOT, shellNew, "Data", bytes, size);
+        WriteRegBinary(HKEY_CLASSES_ROOT, shellNew, "Data", empty.bytes, empty.size);
     }
 }
 
-void Associate(const Extension& ext, const IntegrationOptions& options)
+// Taking over and giving back stay out of line (as TakeOver does): inlined
+// into the type loop, each would be copied for the native and ZIP types.
+__attribute__((noinline)) void Associate(const Extension& ext, const IntegrationOptions& options)
 {
-    if (!RecordUnlessOwned(ext.key))
+    if (!TakeOver(ext.key, ext.zip ? ZipDocType : ArchiveDocType))
         return;
-    WriteRegString(HKEY_CLASSES_ROOT, ext.key.name, "", ext.zip ? ZipDocType : ArchiveDocType);
-    DeleteRegValue(HKEY_CLASSES_ROOT, ext.key.name, ContentTypeValue);
     if (ext.native) {
         int count = NtMajorVersion() ? NtVolumeCount : VolumeCount;
         for (int i = 0; i < count; ++i) {
-            char name[8];
-            VolumeName(name, i);
             OwnedKey volume;
-            if (!ComposeOwnedKey(volume, name, false) || !RecordUnlessOwned(volume))
-                continue;
-            WriteRegString(HKEY_CLASSES_ROOT, name, "", ArchiveDocType);
-            DeleteRegValue(HKEY_CLASSES_ROOT, name, ContentTypeValue);
+            if (ComposeVolumeKey(volume, i))
+                TakeOver(volume, ArchiveDocType);
         }
     }
     if ((ext.native || ext.zip) && options.flag[FlagShellExt])
@@ -173,10 +151,10 @@ void GiveBackFromTexts(const OwnedKey& key, const TextRecord& record)
             WriteRegString(HKEY_CLASSES_ROOT, key.shellNew, "NullFile", "");
         else if (shellNew[0])
             WriteRegString(HKEY_CLASSES_ROOT, key.shellNew, "FileName", shellNew);
-        WriteRegString(HKEY_CLASSES_ROOT, key.name, "", record.type);
+        WriteClassDefault(key.name, record.type);
     } else {
-        DeleteRegKey(HKEY_CLASSES_ROOT, key.shellNew);
-        DeleteRegKey(HKEY_CLASSES_ROOT, key.name);
+        DeleteClassKey(key.shellNew);
+        DeleteClassKey(key.name);
     }
 }
 
@@ -188,9 +166,9 @@ void GiveBackVolumeFromTexts(const char* volume, const TextRecord& native)
     if (native.existed && native.type[0]) {
         if (native.content[0])
             WriteRegString(HKEY_CLASSES_ROOT, volume, ContentTypeValue, native.content);
-        WriteRegString(HKEY_CLASSES_ROOT, volume, "", native.type);
+        WriteClassDefault(volume, native.type);
     } else {
-        DeleteRegKey(HKEY_CLASSES_ROOT, volume);
+        DeleteClassKey(volume);
     }
 }
 
@@ -200,19 +178,15 @@ void GiveBackVolumeFromTexts(const char* volume, const TextRecord& native)
 void GiveBackVolumes(const TextRecord* native)
 {
     for (int i = 0; i < VolumeCount; ++i) {
-        char name[8];
-        VolumeName(name, i);
         OwnedKey volume;
-        if (!ComposeOwnedKey(volume, name, false) || !IsOwnedByProduct(name))
+        if (!ComposeVolumeKey(volume, i) || !IsOwnedByProduct(volume.name))
             continue;
-        if (HasWholeBackup(volume))
-            GiveBackWhole(volume);
-        else if (native)
-            GiveBackVolumeFromTexts(name, *native);
+        if (!GiveBackWhole(volume) && native)
+            GiveBackVolumeFromTexts(volume.name, *native);
     }
 }
 
-void GiveBack(const Extension& ext)
+__attribute__((noinline)) void GiveBack(const Extension& ext)
 {
     // An extension another program holds now stays its own.
     bool owned = IsOwnedByProduct(ext.key.name);
@@ -226,9 +200,7 @@ void GiveBack(const Extension& ext)
         GiveBackVolumes(owned ? &record : nullptr);
     if (!owned)
         return;
-    if (HasWholeBackup(ext.key))
-        GiveBackWhole(ext.key);
-    else
+    if (!GiveBackWhole(ext.key))
         GiveBackFromTexts(ext.key, record);
 }
 
@@ -236,13 +208,11 @@ void GiveBack(const Extension& ext)
 
 void ApplyFileAssociations(const IntegrationOptions& options)
 {
-    for (int typeIndex = 0; typeIndex < ArchiveTypeCount; ++typeIndex) {
-        const char* list = ExtensionLists[typeIndex];
-        while (list) {
+    const char* name = ExtensionLists;
+    for (int typeIndex = 0; typeIndex < ArchiveTypeCount; ++typeIndex, ++name) {
+        for (; *name; name += TextLength(name) + 1) {
             Extension ext;
-            char name[OwnedNameCapacity];
-            list = NextExtension(list, name);
-            if (!name[0] || !ComposeOwnedKey(ext.key, name, true))
+            if (!ComposeOwnedKey(ext.key, name, true))
                 continue;
             ext.native = typeIndex == FlagXqv;
             ext.zip = typeIndex == FlagZip;
@@ -252,6 +222,11 @@ void ApplyFileAssociations(const IntegrationOptions& options)
                 GiveBack(ext);
         }
     }
+}
+
+bool IsProductType(const char* type)
+{
+    return AsciiEqualNoCase(type, ArchiveDocType) || AsciiEqualNoCase(type, ZipDocType);
 }
 
 bool IsOwnedByProduct(const char* extension)

@@ -4,5 +4,7 @@
 #include "integration/options.h"
 
 void ApplyFileAssociations(const IntegrationOptions& options);
-// The extension's default value is "Molvane" or "Molvane.ZIP", in any case.
+// The type is "Molvane" or "Molvane.ZIP", in any case.
+bool IsProductType(const char* type);
+// The extension's default value is one of those types.
 bool IsOwnedByProduct(const char* extension);

@@ -36,8 +36,8 @@ static bool RecoveryExtensionIsProducts()
 static bool TakeRecoveryExtension()
 {
     OwnedKey key;
-    return RecoveryExtensionIsProducts() || (ComposeOwnedKey(key, RecoveryExtension, true) &&
-                                             PreviousOwnerFits(key) && BackUpPreviousOwner(key));
+    return RecoveryExtensionIsProducts() ||
+           (ComposeOwnedKey(key, RecoveryExtension, true) && BackUpPreviousOwner(key));
 }
 
 void RegisterAppPath()
@@ -50,31 +50,31 @@ void RegisterAppPath()
         WriteRegString(HKEY_LOCAL_MACHINE, AppPathKey, "Path", path);
 }
 
+// The product's document types, each with its name, its open command and
+// its icon; ".rev" is pointed at the last one just before it.
+enum { DocTypeCount = 3, DocTypeKeyCapacity = 40 };
+static const char* const DocTypes[DocTypeCount] = {ArchiveDocType, ZipDocType, RecoveryDocType};
+static const unsigned short DocTypeNames[DocTypeCount] = {IDS_NATIVE_TYPE, IDS_ZIP_TYPE, IDS_RECOVERY_TYPE};
+
 void RegisterDocumentTypes()
 {
-    char program[PathCapacity], open[PathCapacity], archiveIcon[PathCapacity], volumeIcon[PathCapacity];
+    char program[PathCapacity];
     bool known = MainProgramPath(program);
-    const char* openText = known && Surround(open, "\"", program, "\" \"%1\"") ? open : NULL;
-    const char* archiveIconText = known && Surround(archiveIcon, "", program, ",0") ? archiveIcon : NULL;
-    const char* volumeIconText = known && Surround(volumeIcon, "", program, ",1") ? volumeIcon : NULL;
-    const struct {
-        const char* key;
-        const char* value;
-    } rows[] = {
-        {MOLVANE_ARCHIVE_TYPE, LoadMessage(IDS_NATIVE_TYPE)},
-        {MOLVANE_ARCHIVE_TYPE "\\shell\\open\\command", openText},
-        {MOLVANE_ARCHIVE_TYPE "\\DefaultIcon", archiveIconText},
-        {MOLVANE_ZIP_TYPE, LoadMessage(IDS_ZIP_TYPE)},
-        {MOLVANE_ZIP_TYPE "\\shell\\open\\command", openText},
-        {MOLVANE_ZIP_TYPE "\\DefaultIcon", archiveIconText},
-        {RecoveryExtension, TakeRecoveryExtension() ? RecoveryDocType : NULL},
-        {MOLVANE_RECOVERY_TYPE, LoadMessage(IDS_RECOVERY_TYPE)},
-        {MOLVANE_RECOVERY_TYPE "\\shell\\open\\command", openText},
-        {MOLVANE_RECOVERY_TYPE "\\DefaultIcon", volumeIconText},
-    };
-    for (const auto& row : rows)
-        if (row.value)
-            WriteRegString(HKEY_CLASSES_ROOT, row.key, "", row.value);
+    bool recoveryTaken = TakeRecoveryExtension();
+    for (int type = 0; type < DocTypeCount; ++type) {
+        const char* docType = DocTypes[type];
+        if (type == DocTypeCount - 1 && recoveryTaken)
+            WriteClassDefault(RecoveryExtension, RecoveryDocType);
+        WriteClassDefault(docType, LoadMessage(DocTypeNames[type]));
+        if (!known)
+            continue;
+        char key[DocTypeKeyCapacity], value[PathCapacity];
+        if (JoinPath(key, sizeof key, docType, "shell\\open\\command") && Surround(value, "\"", program, "\" \"%1\""))
+            WriteClassDefault(key, value);
+        if (JoinPath(key, sizeof key, docType, "DefaultIcon") &&
+            Surround(value, "", program, type == DocTypeCount - 1 ? ",1" : ",0"))
+            WriteClassDefault(key, value);
+    }
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, NULL, NULL);
 }
 
@@ -91,10 +91,8 @@ void GiveBackRecoveryExtension()
     if (!RecoveryExtensionIsProducts())
         return;
     OwnedKey key;
-    if (ComposeOwnedKey(key, RecoveryExtension, true) && HasWholeBackup(key)) {
-        GiveBackWhole(key);
+    if (ComposeOwnedKey(key, RecoveryExtension, true) && GiveBackWhole(key))
         return;
-    }
     // Taken by a version that kept no record, or it named the product
     // before: only what the product wrote goes.
     DeleteRegKeyWithDefault(HKEY_CLASSES_ROOT, RecoveryExtension);

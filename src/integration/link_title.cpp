@@ -6,10 +6,9 @@ static bool IsForbiddenInName(unsigned char c)
 {
     if (c < 0x20)
         return true;
-    switch (c) {
-    case '\\': case '/': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-        return true;
-    }
+    for (const char* f = "\\/:*?\"<>|"; *f; ++f)
+        if (c == (unsigned char)*f)
+            return true;
     return false;
 }
 
@@ -22,22 +21,18 @@ static bool IsDeviceName(const char* title)
         ++n;
     while (n > 0 && title[n - 1] == ' ')
         --n;
-    char base[5] = {0, 0, 0, 0, 0};
-    if (n < 3 || n > 4)
+    if (n < 3 || n > 4 || (n == 4 && (title[3] < '1' || title[3] > '9')))
         return false;
-    for (size_t i = 0; i < n; ++i)
+    // The first four take no number, the last two one digit.
+    static const char* const devices[] = {"con", "prn", "aux", "nul", "com", "lpt"};
+    char base[4];
+    for (size_t i = 0; i < 3; ++i)
         base[i] = title[i];
-    static const char* const plain[] = {"con", "prn", "aux", "nul"};
-    if (n == 3) {
-        for (const char* name : plain)
-            if (AsciiEqualNoCase(base, name))
-                return true;
-        return false;
-    }
-    if (base[3] < '1' || base[3] > '9')
-        return false;
     base[3] = '\0';
-    return AsciiEqualNoCase(base, "com") || AsciiEqualNoCase(base, "lpt");
+    for (size_t i = 0; i < 6; ++i)
+        if ((i < 4) == (n == 3) && AsciiEqualNoCase(base, devices[i]))
+            return true;
+    return false;
 }
 
 bool IsUsableLinkTitle(const char* title)

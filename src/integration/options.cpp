@@ -48,12 +48,10 @@ void ReadIntegrationOptions(IntegrationOptions& options)
         options.flag[type] = ReadFlag(subKey, SetValue, 1);
     }
     // ISO is offered unless another program's type owns ".iso" now.
-    if (!IsOwnedByProduct(".iso")) {
-        char typeName[TypeNameCapacity];
-        ReadRegString(HKEY_CLASSES_ROOT, ".iso", "", typeName, "", sizeof typeName);
-        if (typeName[0] != '\0')
-            options.flag[FlagIso] = 0;
-    }
+    char typeName[TypeNameCapacity];
+    ReadRegString(HKEY_CLASSES_ROOT, ".iso", "", typeName, "", sizeof typeName);
+    if (typeName[0] != '\0' && !IsProductType(typeName))
+        options.flag[FlagIso] = 0;
     for (const auto& other : OtherFlags)
         options.flag[other.flag] = ReadFlag(other.subKey, other.valueName, other.defaultValue);
 }

@@ -5,70 +5,80 @@
 #include "registry/registry.h"
 #include "support/platform.h"
 #include "support/product_names.h"
+#include "support/text.h"
 
-#define CLASS_ID "{5C1E7A42-3B9D-4F60-A2C8-71D4E09B6F35}"
+const char ShellExtensionClassId[] = "{5C1E7A42-3B9D-4F60-A2C8-71D4E09B6F35}";
 
-const char ShellExtensionClassId[] = CLASS_ID;
-
-static const char ClassKey[] = "CLSID\\" CLASS_ID;
-static const char ServerKey[] = "CLSID\\" CLASS_ID "\\InProcServer32";
+static const char ClassKeys[] = "CLSID";
+static const char ServerName[] = "InProcServer32";
 static const char ApprovedKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
 
-// Handler keys named by the class, with an empty default value.
-static const char* const ClassNamedHandlers[] = {
-    "Molvane\\shellex\\ContextMenuHandlers\\" CLASS_ID,
-    "Molvane\\shellex\\PropertySheetHandlers\\" CLASS_ID,
-    "Molvane.ZIP\\shellex\\ContextMenuHandlers\\" CLASS_ID,
-    "Molvane.ZIP\\shellex\\PropertySheetHandlers\\" CLASS_ID,
-    "exefile\\shellex\\PropertySheetHandlers\\" CLASS_ID,
-};
-// Keys of the product's document types whose default value names the class.
-static const char* const DropHandlers[] = {
-    "Molvane\\shellex\\DropHandler",
-    "Molvane.ZIP\\shellex\\DropHandler",
-};
-// Keys under the shell's shared types: other programs' handlers live beside
-// them, so removal clears the value and leaves the key.
-static const char* const SharedHandlers[] = {
-    "*\\shellex\\ContextMenuHandlers\\Molvane",     "Folder\\shellex\\ContextMenuHandlers\\Molvane",
-    "Folder\\shellex\\DragDropHandlers\\Molvane",   "Drive\\shellex\\DragDropHandlers\\Molvane",
-    "Directory\\shellex\\ContextMenuHandlers\\Molvane", "Directory\\shellex\\DragDropHandlers\\Molvane",
+enum { HandlerKeyCapacity = 128 };
+
+// The handler keys, "<type>\shellex\<handlers>" and, for most, a name below
+// that, in the order they are written. The first ones are named by the
+// class and get an empty default value; in all the others the default value
+// names the class. Those of the product's own document types go whole on
+// removal; the others sit under the shell's shared types, where other
+// programs' handlers live beside them and theirs is named "Molvane", so
+// removal clears the value and leaves the key.
+enum { ClassNamedCount = 5, OwnHandlerCount = 7, HandlerCount = 13 };
+enum { ArchiveTypeKey, ZipTypeKey, ExeFileKey, AllFilesKey, FolderKey, DriveKey, DirectoryKey };
+enum { ContextMenuHandlers, PropertySheetHandlers, DropHandler, DragDropHandlers };
+static const char* const HandlerTypes[] = {ArchiveDocType, ZipDocType, "exefile", "*", "Folder", "Drive", "Directory"};
+static const char* const HandlerKinds[] = {"shellex\\ContextMenuHandlers", "shellex\\PropertySheetHandlers",
+                                           "shellex\\DropHandler", "shellex\\DragDropHandlers"};
+static const struct {
+    unsigned char type, kind;
+} Handlers[HandlerCount] = {
+    {ArchiveTypeKey, ContextMenuHandlers}, {ArchiveTypeKey, PropertySheetHandlers},
+    {ZipTypeKey, ContextMenuHandlers},     {ZipTypeKey, PropertySheetHandlers},
+    {ExeFileKey, PropertySheetHandlers},   {ArchiveTypeKey, DropHandler},
+    {ZipTypeKey, DropHandler},             {AllFilesKey, ContextMenuHandlers},
+    {FolderKey, ContextMenuHandlers},      {FolderKey, DragDropHandlers},
+    {DriveKey, DragDropHandlers},          {DirectoryKey, ContextMenuHandlers},
+    {DirectoryKey, DragDropHandlers},
 };
 
-static void Register()
+// Out of line, so that the loop below is not copied for registering and
+// for removing.
+static __attribute__((noinline)) void ApplyHandler(bool on, int i)
 {
-    char module[PathCapacity];
-    if (SiblingPath(module, ShellExtensionFile) && GetFileAttributesA(module) != INVALID_FILE_ATTRIBUTES) {
-        WriteRegString(HKEY_CLASSES_ROOT, ClassKey, "", "Molvane");
-        WriteRegString(HKEY_CLASSES_ROOT, ServerKey, "", module);
-        WriteRegString(HKEY_CLASSES_ROOT, ServerKey, "ThreadingModel", "Apartment");
-    }
-    for (const char* key : ClassNamedHandlers)
-        WriteRegString(HKEY_CLASSES_ROOT, key, "", "");
-    for (const char* key : DropHandlers)
-        WriteRegString(HKEY_CLASSES_ROOT, key, "", CLASS_ID);
-    for (const char* key : SharedHandlers)
-        WriteRegString(HKEY_CLASSES_ROOT, key, "", CLASS_ID);
-    WriteRegString(HKEY_LOCAL_MACHINE, ApprovedKey, CLASS_ID, "Molvane shell extension");
-}
-
-static void Remove()
-{
-    DeleteRegKey(HKEY_CLASSES_ROOT, ServerKey);
-    DeleteRegKey(HKEY_CLASSES_ROOT, ClassKey);
-    for (const char* key : ClassNamedHandlers)
-        DeleteRegKey(HKEY_CLASSES_ROOT, key);
-    for (const char* key : DropHandlers)
-        DeleteRegKey(HKEY_CLASSES_ROOT, key);
-    for (const char* key : SharedHandlers)
+    char key[HandlerKeyCapacity];
+    const char* name = i < ClassNamedCount ? ShellExtensionClassId : i < OwnHandlerCount ? NULL : "Molvane";
+    if (!JoinPath(key, sizeof key, HandlerTypes[Handlers[i].type], HandlerKinds[Handlers[i].kind]) ||
+        (name && !JoinPath(key, sizeof key, key, name)))
+        return;
+    if (on)
+        WriteClassDefault(key, i < ClassNamedCount ? "" : ShellExtensionClassId);
+    else if (i < OwnHandlerCount)
+        DeleteClassKey(key);
+    else
         DeleteRegValue(HKEY_CLASSES_ROOT, key, "");
-    DeleteRegValue(HKEY_LOCAL_MACHINE, ApprovedKey, CLASS_ID);
 }
 
 void ApplyShellExtension(const IntegrationOptions& options)
 {
-    if (options.flag[FlagShellExt])
-        Register();
+    bool on = options.flag[FlagShellExt] != 0;
+    // Constant names, short enough for their buffers.
+    char classKey[HandlerKeyCapacity], serverKey[HandlerKeyCapacity];
+    JoinPath(classKey, sizeof classKey, ClassKeys, ShellExtensionClassId);
+    JoinPath(serverKey, sizeof serverKey, classKey, ServerName);
+    if (!on) {
+        DeleteClassKey(serverKey);
+        DeleteClassKey(classKey);
+    } else {
+        char module[PathCapacity];
+        if (SiblingPath(module, ShellExtensionFile) && GetFileAttributesA(module) != INVALID_FILE_ATTRIBUTES) {
+            WriteClassDefault(classKey, "Molvane");
+            WriteClassDefault(serverKey, module);
+            WriteRegString(HKEY_CLASSES_ROOT, serverKey, "ThreadingModel", "Apartment");
+        }
+    }
+    for (int i = 0; i < HandlerCount; ++i)
+        ApplyHandler(on, i);
+    if (on)
+        WriteRegString(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClassId, "Molvane shell extension");
     else
-        Remove();
+        DeleteRegValue(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClassId);
 }

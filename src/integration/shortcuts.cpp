@@ -84,12 +84,18 @@ static void ApplyMainShortcut(int csidl, bool create, const char* target)
         CreateShellLink(target, path, LinkDescription);
 }
 
-struct GroupItem {
+// The program group's links: the file each leads to and its title, the
+// product's name or a message.
+static const struct {
     const char* targetName;
-    const char* title;
+    unsigned short titleId;
+} GroupItems[GroupItemCount] = {
+    {MainProgramFile, 0},
+    {HelpFileLinkTarget, IDS_HELP_TITLE},
+    {ConsoleManualFile, IDS_MANUAL_TITLE},
 };
 
-static void ApplyProgramGroup(int csidl, bool create, const GroupItem* items, char* groupPath)
+static void ApplyProgramGroup(int csidl, bool create, char* groupPath)
 {
     char group[PathCapacity];
     // One byte stays free behind the terminator for DeleteFolderTree.
@@ -102,15 +108,16 @@ static void ApplyProgramGroup(int csidl, bool create, const GroupItem* items, ch
     if (groupPath)
         CopyText(groupPath, PathCapacity, group);
     CreateDirectoryA(group, NULL);
-    for (int i = 0; i < GroupItemCount; ++i) {
+    for (const auto& item : GroupItems) {
         // Titles may come from a translation: one that is not a plain file
         // name must not decide where a file is written.
-        if (!IsUsableLinkTitle(items[i].title))
+        const char* title = item.titleId ? LoadMessage(item.titleId) : GroupName;
+        if (!IsUsableLinkTitle(title))
             continue;
         char link[PathCapacity], target[PathCapacity];
-        if (!JoinPath(link, sizeof link, group, items[i].title) || !AppendText(link, sizeof link, ".lnk"))
+        if (!JoinPath(link, sizeof link, group, title) || !AppendText(link, sizeof link, ".lnk"))
             continue;
-        if (!SiblingPath(target, items[i].targetName))
+        if (!SiblingPath(target, item.targetName))
             continue;
         CreateShellLink(target, link, LinkDescription);
     }
@@ -123,13 +130,8 @@ void ApplyShortcuts(const IntegrationOptions& options, char* groupPath)
     ApplyMainShortcut(CSIDL_DESKTOPDIRECTORY, options.flag[FlagDesktop] != 0, mainTarget);
     ApplyMainShortcut(CSIDL_STARTMENU, options.flag[FlagStartMenu] != 0, mainTarget);
 
-    const GroupItem items[GroupItemCount] = {
-        {MainProgramFile, "Molvane"},
-        {HelpFileLinkTarget, LoadMessage(IDS_HELP_TITLE)},
-        {ConsoleManualFile, LoadMessage(IDS_MANUAL_TITLE)},
-    };
     bool create = options.flag[FlagProgramGroup] != 0;
-    ApplyProgramGroup(CSIDL_PROGRAMS, create, items, groupPath);
+    ApplyProgramGroup(CSIDL_PROGRAMS, create, groupPath);
     if (NtMajorVersion())
-        ApplyProgramGroup(CSIDL_COMMON_PROGRAMS, create, items, NULL);
+        ApplyProgramGroup(CSIDL_COMMON_PROGRAMS, create, NULL);
 }

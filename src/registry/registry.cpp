@@ -4,16 +4,14 @@
 #include "support/test_hooks.h"
 #include "support/text.h"
 
+static const char SettingsKey[] = "Software\\Molvane";
+
 bool SettingsKeyPath(HKEY root, const char* subPath, char* path, size_t capacity)
 {
-    if (root != HKEY_CURRENT_USER)
-        return CopyText(path, capacity, subPath);
-    if (subPath[0] == '\\')
-        return CopyText(path, capacity, subPath + 1);
-    path[0] = '\0';
-    bool ok = AppendText(path, capacity, "Software\\Molvane");
-    if (ok && subPath[0])
-        ok = AppendText(path, capacity, "\\") && AppendText(path, capacity, subPath);
+    bool user = root == HKEY_CURRENT_USER;
+    if (!user || subPath[0] == '\\')
+        return CopyText(path, capacity, subPath + user);
+    bool ok = subPath[0] ? JoinPath(path, capacity, SettingsKey, subPath) : CopyText(path, capacity, SettingsKey);
     if (!ok && capacity)
         path[0] = '\0';
     return ok;
@@ -41,11 +39,6 @@ static HKEY OpenKey(HKEY root, const char* subPath, REGSAM access)
     return key;
 }
 
-static HKEY OpenKeyForRead(HKEY root, const char* subPath)
-{
-    return OpenKey(root, subPath, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS);
-}
-
 static bool WriteValue(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data,
                        DWORD size)
 {
@@ -65,6 +58,13 @@ bool WriteRegString(HKEY root, const char* subPath, const char* valueName, const
     return WriteValue(root, subPath, valueName, REG_SZ, text, (DWORD)TextLength(text) + 1);
 }
 
+// The class helpers and the enumeration below stay out of line: inlined at
+// each of their many calls they would cost more than the calls.
+__attribute__((noinline)) bool WriteClassDefault(const char* subPath, const char* text)
+{
+    return WriteRegString(HKEY_CLASSES_ROOT, subPath, "", text);
+}
+
 bool WriteRegDword(HKEY root, const char* subPath, const char* valueName, DWORD value)
 {
     return WriteValue(root, subPath, valueName, REG_DWORD, &value, sizeof value);
@@ -80,21 +80,20 @@ bool ReadRegString(HKEY root, const char* subPath, const char* valueName, char* 
 {
     if (bufferSize == 0)
         return false;
+    RegValueData value;
     bool ok = false;
-    HKEY key = OpenKeyForRead(root, subPath);
-    if (key) {
-        DWORD size = bufferSize;
-        if (RegQueryValueExA(key, valueName, NULL, NULL, (BYTE*)buffer, &size) == ERROR_SUCCESS) {
-            // A stored value without its terminator, or one that fills the
-            // buffer exactly, still has to come back as a terminated text.
-            if (size > 0 && buffer[size - 1] == '\0')
-                ok = true;
-            else if (size < bufferSize) {
-                buffer[size] = '\0';
-                ok = true;
-            }
+    if (ReadRegValue(root, subPath, valueName, value) == ERROR_SUCCESS) {
+        // A stored value without its terminator, or one that fills the
+        // buffer exactly, still has to come back as a terminated text.
+        DWORD size = value.size;
+        if (size > 0 && value.data[size - 1] == '\0')
+            --size;
+        if (size < bufferSize) {
+            for (DWORD i = 0; i < size; ++i)
+                buffer[i] = (char)value.data[i];
+            buffer[size] = '\0';
+            ok = true;
         }
-        RegCloseKey(key);
     }
     if (!ok && !CopyText(buffer, bufferSize, defaultText))
         buffer[0] = '\0';
@@ -103,16 +102,11 @@ bool ReadRegString(HKEY root, const char* subPath, const char* valueName, char* 
 
 DWORD ReadRegDword(HKEY root, const char* subPath, const char* valueName, DWORD defaultValue)
 {
-    DWORD result = defaultValue;
-    HKEY key = OpenKeyForRead(root, subPath);
-    if (key) {
-        BYTE bytes[4];
-        DWORD size = sizeof bytes;
-        if (RegQueryValueExA(key, valueName, NULL, NULL, bytes, &size) == ERROR_SUCCESS && size == 4)
-            result = (DWORD)bytes[0] | ((DWORD)bytes[1] << 8) | ((DWORD)bytes[2] << 16) | ((DWORD)bytes[3] << 24);
-        RegCloseKey(key);
-    }
-    return result;
+    RegValueData value;
+    if (ReadRegValue(root, subPath, valueName, value) != ERROR_SUCCESS || value.size != 4)
+        return defaultValue;
+    const BYTE* bytes = value.data;
+    return (DWORD)bytes[0] | ((DWORD)bytes[1] << 8) | ((DWORD)bytes[2] << 16) | ((DWORD)bytes[3] << 24);
 }
 
 LONG DeleteRegKey(HKEY root, const char* subPath)
@@ -123,6 +117,8 @@ LONG DeleteRegKey(HKEY root, const char* subPath)
     TEST_FAULT_POINT();
     return RegDeleteKeyA(root, path);
 }
+
+__attribute__((noinline)) void DeleteClassKey(const char* subPath) { DeleteRegKey(HKEY_CLASSES_ROOT, subPath); }
 
 LONG ReadRegValue(HKEY root, const char* subPath, const char* valueName, RegValueData& value)
 {
@@ -146,7 +142,7 @@ bool WriteRegValue(HKEY root, const char* subPath, const char* valueName, const 
 
 // Reads the value at index of an open key whole; ERROR_NO_MORE_ITEMS after
 // the last, ERROR_MORE_DATA when its name or its data does not fit.
-static LONG EnumValue(HKEY key, DWORD index, char* name, RegValueData& value)
+static __attribute__((noinline)) LONG EnumValue(HKEY key, DWORD index, char* name, RegValueData& value)
 {
     DWORD nameLength = ValueNameCapacity;
     value.size = ValueDataCapacity;

@@ -25,6 +25,8 @@ struct RegValueData {
 bool SettingsKeyPath(HKEY root, const char* subPath, char* path, size_t capacity);
 
 bool WriteRegString(HKEY root, const char* subPath, const char* valueName, const char* text);
+// The default value of a key below HKEY_CLASSES_ROOT, as a text.
+bool WriteClassDefault(const char* subPath, const char* text);
 bool WriteRegDword(HKEY root, const char* subPath, const char* valueName, DWORD value);
 bool WriteRegBinary(HKEY root, const char* subPath, const char* valueName, const void* data, DWORD size);
 // Always leaves a NUL-terminated text in buffer (the default on failure).
@@ -32,6 +34,8 @@ bool ReadRegString(HKEY root, const char* subPath, const char* valueName, char* 
                    DWORD bufferSize);
 DWORD ReadRegDword(HKEY root, const char* subPath, const char* valueName, DWORD defaultValue);
 LONG DeleteRegKey(HKEY root, const char* subPath);
+// A key below HKEY_CLASSES_ROOT.
+void DeleteClassKey(const char* subPath);
 void DeleteRegKeyTree(HKEY root, const char* subPath);
 void DeleteRegValue(HKEY root, const char* subPath, const char* valueName);
 bool RegKeyExists(HKEY root, const char* subPath);

@@ -219,6 +219,7 @@ TEST_F(Registry, ReadStringAlwaysEndsInATerminatedText)
         {"no bytes", REG_BINARY, "", 8, "dflt", true, ""},
         {"missing value", REG_SZ, missing, 8, "dflt", false, "dflt"},
         {"default longer than the buffer", REG_SZ, missing, 4, "default", false, ""},
+        {"string beyond any value buffer", REG_SZ, std::string(20000, 'x'), 8, "dflt", false, "dflt"},
     };
     for (auto& row : table) {
         wt::DeleteTree(HKEY_CURRENT_USER, Settings);
@@ -253,6 +254,7 @@ TEST_F(Registry, ReadDwordTakesExactlyFourBytes)
         {"shorter value", REG_BINARY, std::string("\x01\x02", 2), 77u},
         {"no bytes", REG_BINARY, "", 77u},
         {"longer value", REG_BINARY, std::string(8, '\x01'), 77u},
+        {"value beyond any value buffer", REG_BINARY, std::string(20000, '\x01'), 77u},
         {"missing value", REG_DWORD, missing, 77u},
     };
     for (auto& row : table) {
