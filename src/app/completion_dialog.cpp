@@ -8,20 +8,6 @@
 #include "support/text.h"
 #include "support/product_names.h"
 
-bool RunProgram(char* commandLine, const char* workingFolder, DWORD waitMilliseconds)
-{
-    STARTUPINFOA startup = STARTUPINFOA();
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process;
-    if (!CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, workingFolder, &startup, &process))
-        return false;
-    if (waitMilliseconds != 0)
-        WaitForSingleObject(process.hProcess, waitMilliseconds);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
-}
-
 // The current directory; false when it does not fit 1024 bytes.
 static bool CurrentFolder(char* folder)
 {
@@ -37,16 +23,21 @@ static bool InstalledFile(char* path, const char* name)
            AppendText(path, PathCapacity, name);
 }
 
+// Started in the current folder and not waited for.
 static void RunMainProgram()
 {
-    char path[PathCapacity];
+    // The path in double quotes, in the writable buffer CreateProcessA wants.
     char command[PathCapacity + 2];
-    if (!InstalledFile(path, MainProgramFile))
+    command[0] = '"';
+    if (!InstalledFile(command + 1, MainProgramFile) || !AppendText(command, sizeof command, "\""))
         return;
-    CopyText(command, sizeof command, "\"");
-    AppendText(command, sizeof command, path);
-    AppendText(command, sizeof command, "\"");
-    RunProgram(command, NULL, 0);
+    STARTUPINFOA startup = STARTUPINFOA();
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
 }
 
 static void OpenInShell(const char* target) { ShellExecuteA(NULL, "open", target, NULL, "", SW_SHOWNORMAL); }

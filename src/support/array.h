@@ -8,7 +8,7 @@
 template <class T>
 class Array {
 public:
-    Array() : items(nullptr), count(0), capacity(0) {}
+    constexpr Array() : items(nullptr), count(0), capacity(0) {}
     ~Array() { free(items); }
     Array(const Array&) = delete;
     Array& operator=(const Array&) = delete;
