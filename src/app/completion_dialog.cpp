@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "app/app_state.h"
+#include "app/dialog_controls.h"
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
 #include "support/text.h"
@@ -52,10 +53,10 @@ static void OpenInstalledFile(const char* name)
 static void InitCompletionDialog(HWND window)
 {
     SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon);
-    SendDlgItemMessageA(window, IDC_BANNER, WM_SETFONT, (WPARAM)BannerFont, FALSE);
+    SendItemMessage(window, IDC_BANNER, WM_SETFONT, (WPARAM)BannerFont, FALSE);
     char folder[PathCapacity];
     if (CurrentFolder(folder))
-        SetDlgItemTextA(window, IDC_FOLDER, folder);
+        SendItemMessage(window, IDC_FOLDER, WM_SETTEXT, 0, (LPARAM)folder);
     if (SilentMode)
         SendMessageA(window, WM_COMMAND, IDOK, 0);
 }

@@ -1,5 +1,6 @@
 #include "app/context_items_dialog.h"
 
+#include "app/dialog_controls.h"
 #include "lang/dialog_hook.h"
 #include "lang/ext_resource.h"
 #include "registry/registry.h"
@@ -25,7 +26,7 @@ static void ShowMenuItems(HWND window)
     // the two-state box unchanged would leave its look to the control.
     for (int i = 0; i < MenuItemCount; ++i) {
         DWORD shown = ReadSettingsDword(MenuItemsKey, MenuItemNames[i], 1);
-        CheckDlgButton(window, IDC_MENU_ITEM_FIRST + i, shown ? BST_CHECKED : BST_UNCHECKED);
+        SetBoxState(window, IDC_MENU_ITEM_FIRST + i, shown ? BST_CHECKED : BST_UNCHECKED);
     }
 }
 
@@ -33,7 +34,7 @@ static void StoreMenuItems(HWND window)
 {
     for (int i = 0; i < MenuItemCount; ++i)
         WriteSettingsDword(MenuItemsKey, MenuItemNames[i],
-                           IsDlgButtonChecked(window, IDC_MENU_ITEM_FIRST + i) == BST_CHECKED ? 1 : 0);
+                           BoxState(window, IDC_MENU_ITEM_FIRST + i) == BST_CHECKED ? 1 : 0);
 }
 
 INT_PTR CALLBACK ContextItemsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

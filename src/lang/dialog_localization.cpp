@@ -21,7 +21,10 @@ static void TranslateWindowText(HWND window, const char* dialogName, bool evenIf
 {
     char text[WindowTextCapacity];
     char translated[WindowTextCapacity];
-    if (GetWindowTextA(window, text, sizeof text) <= 0) {
+    // The messages GetWindowTextA and SetWindowTextA send to a window of
+    // this process.
+    text[0] = '\0';
+    if ((int)SendMessageA(window, WM_GETTEXT, sizeof text, (LPARAM)text) <= 0) {
         if (!evenIfEmpty)
             return;
         text[0] = '\0';
@@ -31,7 +34,7 @@ static void TranslateWindowText(HWND window, const char* dialogName, bool evenIf
     TheLanguageResources().TranslateText(text, translated, sizeof translated, TranslationKind::Dialog,
                                          dialogName);
     if (!TextEqual(text, translated))
-        SetWindowTextA(window, translated);
+        SendMessageA(window, WM_SETTEXT, 0, (LPARAM)translated);
 }
 
 // value * percent / 100, truncating toward zero, without a 64-bit product:

@@ -1,0 +1,11 @@
+#include "app/dialog_controls.h"
+
+LRESULT SendItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND item = GetDlgItem(dialog, id);
+    return item ? SendMessageA(item, message, wParam, lParam) : 0;
+}
+
+void SetBoxState(HWND dialog, int id, UINT state) { SendItemMessage(dialog, id, BM_SETCHECK, state, 0); }
+
+UINT BoxState(HWND dialog, int id) { return (UINT)SendItemMessage(dialog, id, BM_GETCHECK, 0, 0); }

@@ -1,0 +1,11 @@
+// Messages to the controls of a dialog, through the one call every control
+// message goes by.
+#pragma once
+#include <windows.h>
+
+// As SendDlgItemMessageA: 0 without sending when the dialog has no such item.
+LRESULT SendItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+// A check box's state (BST_UNCHECKED, BST_CHECKED), as CheckDlgButton sets
+// and IsDlgButtonChecked reads it.
+void SetBoxState(HWND dialog, int id, UINT state);
+UINT BoxState(HWND dialog, int id);
