@@ -41,7 +41,7 @@ static void RunMainProgram()
     }
 }
 
-static void OpenInShell(const char* target) { ShellExecuteA(NULL, "open", target, NULL, "", SW_SHOWNORMAL); }
+void OpenInShell(const char* target) { ShellExecuteA(NULL, "open", target, NULL, "", SW_SHOWNORMAL); }
 
 static void OpenInstalledFile(const char* name)
 {
@@ -52,13 +52,12 @@ static void OpenInstalledFile(const char* name)
 
 static void InitCompletionDialog(HWND window)
 {
-    SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon);
+    SetDialogIcon(window);
     SendItemMessage(window, IDC_BANNER, WM_SETFONT, (WPARAM)BannerFont, FALSE);
     char folder[PathCapacity];
     if (CurrentFolder(folder))
         SendItemMessage(window, IDC_FOLDER, WM_SETTEXT, 0, (LPARAM)folder);
-    if (SilentMode)
-        SendMessageA(window, WM_COMMAND, IDOK, 0);
+    ConfirmIfSilent(window);
 }
 
 INT_PTR CALLBACK CompletionDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,4 +1,4 @@
-// Messages to the controls of a dialog, through the one call every control
+// Messages to a dialog and its controls, through the one call every control
 // message goes by.
 #pragma once
 #include <windows.h>
@@ -9,3 +9,8 @@ LRESULT SendItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM
 // and IsDlgButtonChecked reads it.
 void SetBoxState(HWND dialog, int id, UINT state);
 UINT BoxState(HWND dialog, int id);
+
+// What the setup and the completion dialog do alike while they initialise:
+// the big icon, and in a silent run the confirmation by their own OK.
+void SetDialogIcon(HWND dialog);
+void ConfirmIfSilent(HWND dialog);

@@ -67,10 +67,9 @@ static void InitSetupDialog(HWND window)
     TEST_STAMP("options read");
     ShowOptions(window, DialogOptions);
     SetForegroundWindow(window);
-    SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon);
+    SetDialogIcon(window);
     SendItemMessage(window, IDC_EXPLANATION, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
-    if (SilentMode)
-        SendMessageA(window, WM_COMMAND, IDOK, 0);
+    ConfirmIfSilent(window);
 }
 
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

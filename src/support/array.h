@@ -18,7 +18,7 @@ public:
     {
         int wanted = count + n;
         if (wanted > capacity) {
-            int grown = capacity + capacity / 4 + 32;
+            int grown = capacity + (int)((unsigned)capacity / 4) + 32;
             if (grown < wanted)
                 grown = wanted;
             T* moved = Refused() ? nullptr : (T*)realloc(items, (size_t)grown * sizeof(T));
