@@ -23,14 +23,14 @@ CommandLineChoice ParseCommandLine(const char* commandLine)
         switchText = first;
     }
     // Separate tests, as no text can begin with two of these prefixes.
-    if (AsciiStartsWithNoCase(switchText, "/setup"))
-        choice.mode = RunMode::Setup;
-    if (AsciiStartsWithNoCase(switchText, "/wait"))
-        choice.mode = RunMode::Wait;
-    if (AsciiStartsWithNoCase(switchText, "/warning"))
-        choice.mode = RunMode::Warning;
-    if (AsciiStartsWithNoCase(switchText, "/clean"))
-        choice.mode = RunMode::Clean;
+    static const struct {
+        char prefix[9];
+        RunMode mode;
+    } Switches[] = {
+        {"/setup", RunMode::Setup}, {"/wait", RunMode::Wait}, {"/warning", RunMode::Warning}, {"/clean", RunMode::Clean}};
+    for (const auto& s : Switches)
+        if (AsciiStartsWithNoCase(switchText, s.prefix))
+            choice.mode = s.mode;
     return choice;
 }
 
