@@ -22,15 +22,12 @@ CommandLineChoice ParseCommandLine(const char* commandLine)
         choice.silent = true;
         switchText = first;
     }
-    // Separate tests, as no text can begin with two of these prefixes.
-    static const struct {
-        char prefix[9];
-        RunMode mode;
-    } Switches[] = {
-        {"/setup", RunMode::Setup}, {"/wait", RunMode::Wait}, {"/warning", RunMode::Warning}, {"/clean", RunMode::Clean}};
-    for (const auto& s : Switches)
-        if (AsciiStartsWithNoCase(switchText, s.prefix))
-            choice.mode = s.mode;
+    // Separate tests, as no text can begin with two of these prefixes; they
+    // stand in the order of the modes they choose.
+    static const char Prefixes[][9] = {"/setup", "/wait", "/warning", "/clean"};
+    for (int i = 0; i < 4; ++i)
+        if (AsciiStartsWithNoCase(switchText, Prefixes[i]))
+            choice.mode = (RunMode)((int)RunMode::Setup + i);
     return choice;
 }
 

@@ -9,9 +9,10 @@
 
 static const char MenuItemsKey[] = "Setup\\MenuItems";
 
-// In check-box order, 101 to 109.
-static const char* const MenuItemNames[] = {"ExtrTo", "ExtrHere", "Extr",     "ExtrSep",  "OpenSFX",
-                                            "AddTo",  "AddArc",   "EmailArc", "EmailOpt"};
+// In check-box order, 101 to 109. Byte-aligned: a long array would be
+// padded to 32 bytes.
+alignas(1) static const char MenuItemNames[][9] = {"ExtrTo", "ExtrHere", "Extr",     "ExtrSep",  "OpenSFX",
+                                                   "AddTo",  "AddArc",   "EmailArc", "EmailOpt"};
 enum { MenuItemCount = sizeof MenuItemNames / sizeof MenuItemNames[0] };
 
 INT_PTR OpenContextItemsDialog(HWND owner)
