@@ -80,10 +80,8 @@ INT_PTR CALLBACK CompletionDialogProc(HWND window, UINT message, WPARAM wParam, 
             WinHelpA(window, HelpFile, HELP_FINDER, 0);
             break;
         case IDC_LICENSE:
-            OpenInstalledFile(LicenceFile);
-            break;
         case IDC_PRICES:
-            OpenInstalledFile(PriceListFile);
+            OpenInstalledFile(LOWORD(wParam) == IDC_LICENSE ? LicenceFile : PriceListFile);
             break;
         case IDC_HOMEPAGE:
             OpenInShell(HomepageUrl);

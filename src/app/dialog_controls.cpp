@@ -12,7 +12,11 @@ void SetBoxState(HWND dialog, int id, UINT state) { SendItemMessage(dialog, id, 
 
 UINT BoxState(HWND dialog, int id) { return (UINT)SendItemMessage(dialog, id, BM_GETCHECK, 0, 0); }
 
-void SetDialogIcon(HWND dialog) { SendMessageA(dialog, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon); }
+// One copy for both dialogs.
+__attribute__((noinline)) void SetDialogIcon(HWND dialog)
+{
+    SendMessageA(dialog, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon);
+}
 
 void ConfirmIfSilent(HWND dialog)
 {
