@@ -39,7 +39,8 @@ void RunExitFunctions()
 }
 }  // namespace
 
-extern "C" int atexit(StaticFunction function)
+// Out of line: each static object with a destructor registers through it.
+extern "C" __attribute__((noinline)) int atexit(StaticFunction function)
 {
     if (g_exitCount == (int)(sizeof g_exitFunctions / sizeof g_exitFunctions[0]))
         return -1;
