@@ -22,15 +22,12 @@ CommandLineChoice ParseCommandLine(const char* commandLine)
         choice.silent = true;
         switchText = first;
     }
-    // Separate tests, as no text can begin with two of these prefixes.
-    if (AsciiStartsWithNoCase(switchText, "/setup"))
-        choice.mode = RunMode::Setup;
-    if (AsciiStartsWithNoCase(switchText, "/wait"))
-        choice.mode = RunMode::Wait;
-    if (AsciiStartsWithNoCase(switchText, "/warning"))
-        choice.mode = RunMode::Warning;
-    if (AsciiStartsWithNoCase(switchText, "/clean"))
-        choice.mode = RunMode::Clean;
+    // Separate tests, as no text can begin with two of these prefixes; they
+    // stand in the order of the modes they choose.
+    static const char Prefixes[][9] = {"/setup", "/wait", "/warning", "/clean"};
+    for (int i = 0; i < 4; ++i)
+        if (AsciiStartsWithNoCase(switchText, Prefixes[i]))
+            choice.mode = (RunMode)((int)RunMode::Setup + i);
     return choice;
 }
 

@@ -3,24 +3,11 @@
 #include <shellapi.h>
 
 #include "app/app_state.h"
+#include "app/dialog_controls.h"
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
 #include "support/text.h"
 #include "support/product_names.h"
-
-bool RunProgram(char* commandLine, const char* workingFolder, DWORD waitMilliseconds)
-{
-    STARTUPINFOA startup = STARTUPINFOA();
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process;
-    if (!CreateProcessA(NULL, commandLine, NULL, NULL, FALSE, 0, NULL, workingFolder, &startup, &process))
-        return false;
-    if (waitMilliseconds != 0)
-        WaitForSingleObject(process.hProcess, waitMilliseconds);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
-}
 
 // The current directory; false when it does not fit 1024 bytes.
 static bool CurrentFolder(char* folder)
@@ -37,19 +24,24 @@ static bool InstalledFile(char* path, const char* name)
            AppendText(path, PathCapacity, name);
 }
 
+// Started in the current folder and not waited for.
 static void RunMainProgram()
 {
-    char path[PathCapacity];
+    // The path in double quotes, in the writable buffer CreateProcessA wants.
     char command[PathCapacity + 2];
-    if (!InstalledFile(path, MainProgramFile))
+    command[0] = '"';
+    if (!InstalledFile(command + 1, MainProgramFile) || !AppendText(command, sizeof command, "\""))
         return;
-    CopyText(command, sizeof command, "\"");
-    AppendText(command, sizeof command, path);
-    AppendText(command, sizeof command, "\"");
-    RunProgram(command, NULL, 0);
+    STARTUPINFOA startup = STARTUPINFOA();
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
 }
 
-static void OpenInShell(const char* target) { ShellExecuteA(NULL, "open", target, NULL, "", SW_SHOWNORMAL); }
+void OpenInShell(const char* target) { ShellExecuteA(NULL, "open", target, NULL, "", SW_SHOWNORMAL); }
 
 static void OpenInstalledFile(const char* name)
 {
@@ -60,13 +52,12 @@ static void OpenInstalledFile(const char* name)
 
 static void InitCompletionDialog(HWND window)
 {
-    SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon);
-    SendDlgItemMessageA(window, IDC_BANNER, WM_SETFONT, (WPARAM)BannerFont, FALSE);
+    SetDialogIcon(window);
+    SendItemMessage(window, IDC_BANNER, WM_SETFONT, (WPARAM)BannerFont, FALSE);
     char folder[PathCapacity];
     if (CurrentFolder(folder))
-        SetDlgItemTextA(window, IDC_FOLDER, folder);
-    if (SilentMode)
-        SendMessageA(window, WM_COMMAND, IDOK, 0);
+        SendItemMessage(window, IDC_FOLDER, WM_SETTEXT, 0, (LPARAM)folder);
+    ConfirmIfSilent(window);
 }
 
 INT_PTR CALLBACK CompletionDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -89,10 +80,8 @@ INT_PTR CALLBACK CompletionDialogProc(HWND window, UINT message, WPARAM wParam, 
             WinHelpA(window, HelpFile, HELP_FINDER, 0);
             break;
         case IDC_LICENSE:
-            OpenInstalledFile(LicenceFile);
-            break;
         case IDC_PRICES:
-            OpenInstalledFile(PriceListFile);
+            OpenInstalledFile(LOWORD(wParam) == IDC_LICENSE ? LicenceFile : PriceListFile);
             break;
         case IDC_HOMEPAGE:
             OpenInShell(HomepageUrl);

@@ -5,6 +5,6 @@
 
 INT_PTR CALLBACK CompletionDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Starts commandLine (a writable buffer, as CreateProcessA wants); a null
-// workingFolder inherits the current one, waitMilliseconds 0 does not wait.
-bool RunProgram(char* commandLine, const char* workingFolder, DWORD waitMilliseconds);
+// Opens a file, folder or address in the shell with its default verb and
+// an empty working folder.
+void OpenInShell(const char* target);

@@ -1,5 +1,6 @@
 #include "app/context_items_dialog.h"
 
+#include "app/dialog_controls.h"
 #include "lang/dialog_hook.h"
 #include "lang/ext_resource.h"
 #include "registry/registry.h"
@@ -8,9 +9,10 @@
 
 static const char MenuItemsKey[] = "Setup\\MenuItems";
 
-// In check-box order, 101 to 109.
-static const char* const MenuItemNames[] = {"ExtrTo", "ExtrHere", "Extr",     "ExtrSep",  "OpenSFX",
-                                            "AddTo",  "AddArc",   "EmailArc", "EmailOpt"};
+// In check-box order, 101 to 109. Byte-aligned: a long array would be
+// padded to 32 bytes.
+alignas(1) static const char MenuItemNames[][9] = {"ExtrTo", "ExtrHere", "Extr",     "ExtrSep",  "OpenSFX",
+                                                   "AddTo",  "AddArc",   "EmailArc", "EmailOpt"};
 enum { MenuItemCount = sizeof MenuItemNames / sizeof MenuItemNames[0] };
 
 INT_PTR OpenContextItemsDialog(HWND owner)
@@ -25,7 +27,7 @@ static void ShowMenuItems(HWND window)
     // the two-state box unchanged would leave its look to the control.
     for (int i = 0; i < MenuItemCount; ++i) {
         DWORD shown = ReadSettingsDword(MenuItemsKey, MenuItemNames[i], 1);
-        CheckDlgButton(window, IDC_MENU_ITEM_FIRST + i, shown ? BST_CHECKED : BST_UNCHECKED);
+        SetBoxState(window, IDC_MENU_ITEM_FIRST + i, shown ? BST_CHECKED : BST_UNCHECKED);
     }
 }
 
@@ -33,7 +35,7 @@ static void StoreMenuItems(HWND window)
 {
     for (int i = 0; i < MenuItemCount; ++i)
         WriteSettingsDword(MenuItemsKey, MenuItemNames[i],
-                           IsDlgButtonChecked(window, IDC_MENU_ITEM_FIRST + i) == BST_CHECKED ? 1 : 0);
+                           BoxState(window, IDC_MENU_ITEM_FIRST + i) == BST_CHECKED ? 1 : 0);
 }
 
 INT_PTR CALLBACK ContextItemsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,9 +1,10 @@
 // The process entry of Uninstall.exe, in place of the C runtime's start-up.
 // The program needs of that start-up only what is here: its static objects
 // constructed before WinMain and destroyed after it, in reverse, and the
-// argument text. Nothing uses the runtime's argument vector, environment
-// copy, standard streams, thread-local data or pseudo-relocations, and the
-// runtime's own DLL initialises itself when it is loaded.
+// argument text. Nothing uses the show command, the runtime's argument
+// vector, environment copy, standard streams, thread-local data or
+// pseudo-relocations, and the runtime's own DLL initialises itself when it
+// is loaded.
 #include <windows.h>
 
 #include "app/command_line.h"
@@ -38,7 +39,8 @@ void RunExitFunctions()
 }
 }  // namespace
 
-extern "C" int atexit(StaticFunction function)
+// Out of line: each static object with a destructor registers through it.
+extern "C" __attribute__((noinline)) int atexit(StaticFunction function)
 {
     if (g_exitCount == (int)(sizeof g_exitFunctions / sizeof g_exitFunctions[0]))
         return -1;
@@ -51,11 +53,7 @@ extern "C" __attribute__((force_align_arg_pointer, noreturn)) void __stdcall Pro
     TEST_STAMP("entry");
     RunStaticConstructors();
     TEST_STAMP("static objects");
-    STARTUPINFOA startup;
-    startup.cb = sizeof startup;
-    GetStartupInfoA(&startup);
-    int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWDEFAULT;
-    int code = WinMain(GetModuleHandleA(NULL), NULL, (LPSTR)SkipProgramName(GetCommandLineA()), show);
+    int code = WinMain(GetModuleHandleA(NULL), NULL, (LPSTR)SkipProgramName(GetCommandLineA()), SW_SHOWDEFAULT);
     RunExitFunctions();
     TEST_STAMP("exit functions");
     TEST_WRITE_STAMPS();

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/context_items_dialog.h"
+#include "app/dialog_controls.h"
 #include "integration/doc_types.h"
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
@@ -18,25 +19,31 @@ static IntegrationOptions DialogOptions;
 void CollectOptions(HWND window, IntegrationOptions& options)
 {
     for (int i = 0; i < ArchiveTypeCount; ++i)
-        options.flag[i] = IsDlgButtonChecked(window, IDC_TYPE_FIRST + i) ? 1 : 0;
+        options.flag[i] = BoxState(window, IDC_TYPE_FIRST + i) ? 1 : 0;
     for (int i = 0; i < ShortcutBoxCount; ++i)
-        options.flag[FlagDesktop + i] = IsDlgButtonChecked(window, IDC_DESKTOP + i) ? 1 : 0;
+        options.flag[FlagDesktop + i] = BoxState(window, IDC_DESKTOP + i) ? 1 : 0;
+}
+
+// The menu's look (5117, 5118) is a choice only with the shell extension.
+static void ShowShellExtensionChoice(HWND window, bool on)
+{
+    EnableDialogItem(window, IDC_CASCADED, on);
+    EnableDialogItem(window, IDC_MENUICONS, on);
 }
 
 void ShowOptions(HWND window, const IntegrationOptions& options)
 {
     for (int i = 0; i < ArchiveTypeCount; ++i)
-        CheckDlgButton(window, IDC_TYPE_FIRST + i, options.flag[i]);
+        SetBoxState(window, IDC_TYPE_FIRST + i, options.flag[i]);
     for (int i = 0; i < ShortcutBoxCount; ++i)
-        CheckDlgButton(window, IDC_DESKTOP + i, options.flag[FlagDesktop + i]);
-    EnableDialogItem(window, IDC_CASCADED, options.flag[FlagShellExt] != 0);
-    EnableDialogItem(window, IDC_MENUICONS, options.flag[FlagShellExt] != 0);
+        SetBoxState(window, IDC_DESKTOP + i, options.flag[FlagDesktop + i]);
+    ShowShellExtensionChoice(window, options.flag[FlagShellExt] != 0);
 }
 
 void SelectAllArchiveTypes(HWND window)
 {
     for (int id = IDC_TYPE_FIRST; id <= IDC_TYPE_LAST; ++id)
-        CheckDlgButton(window, id, BST_CHECKED);
+        SetBoxState(window, id, BST_CHECKED);
 }
 
 void EnableDialogItem(HWND window, int id, bool on) { EnableWindow(GetDlgItem(window, id), on); }
@@ -60,10 +67,9 @@ static void InitSetupDialog(HWND window)
     TEST_STAMP("options read");
     ShowOptions(window, DialogOptions);
     SetForegroundWindow(window);
-    SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon);
-    SendDlgItemMessageA(window, IDC_EXPLANATION, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
-    if (SilentMode)
-        SendMessageA(window, WM_COMMAND, IDOK, 0);
+    SetDialogIcon(window);
+    SendItemMessage(window, IDC_EXPLANATION, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
+    ConfirmIfSilent(window);
 }
 
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -87,14 +93,10 @@ INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARA
         case IDCANCEL:
             EndDialog(window, 0);
             break;
-        case IDC_SHELLEXT: {
-            // Re-showing a scratch copy greys or enables 5117 and 5118
-            // without losing their ticks.
-            IntegrationOptions scratch = IntegrationOptions();
-            CollectOptions(window, scratch);
-            ShowOptions(window, scratch);
+        case IDC_SHELLEXT:
+            // Greys or enables 5117 and 5118 without touching their ticks.
+            ShowShellExtensionChoice(window, BoxState(window, IDC_SHELLEXT) != 0);
             break;
-        }
         case IDC_SELECT_ALL:
             SelectAllArchiveTypes(window);
             break;

@@ -1,7 +1,6 @@
 #include "app/setup_mode.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include "app/app_state.h"
 #include "app/completion_dialog.h"
@@ -21,7 +20,7 @@ void RunSetupMode()
     TEST_STAMP("completion dialog");
     if (ProgramGroupPath[0] != '\0') {
         TEST_RECORD("OpenFolder", ProgramGroupPath);
-        ShellExecuteA(NULL, "open", ProgramGroupPath, NULL, "", SW_SHOWNORMAL);
+        OpenInShell(ProgramGroupPath);
         TEST_STAMP("folder window");
     }
 }

@@ -58,13 +58,14 @@ struct WindowSearch {
 };
 
 // The window the user can act on: visible and enabled (a dialog that has
-// a modal one open over it is disabled).
+// a modal one open over it is disabled). The windows searched are top-level
+// ones, so their own style bits say so.
 static BOOL CALLBACK FindOwnerWindow(HWND window, LPARAM parameter)
 {
     WindowSearch* search = (WindowSearch*)parameter;
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    if (pid != search->pid || !IsWindowVisible(window) || !IsWindowEnabled(window))
+    if (pid != search->pid || (GetWindowLongA(window, GWL_STYLE) & (WS_VISIBLE | WS_DISABLED)) != WS_VISIBLE)
         return TRUE;
     search->found = window;
     return FALSE;
@@ -78,7 +79,7 @@ static void BringOwnerToFront()
     EnumWindows(FindOwnerWindow, (LPARAM)&search);
     if (!search.found)
         return;
-    if (IsIconic(search.found))
+    if (GetWindowLongA(search.found, GWL_STYLE) & WS_MINIMIZE)
         ShowWindow(search.found, SW_RESTORE);
     SetForegroundWindow(search.found);
 }

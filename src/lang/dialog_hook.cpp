@@ -34,9 +34,9 @@ void CommonDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, c
         LocalizeDialog(window, dialogName, page);
         break;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDHELP && helpContext != 0)
-            OpenHelp(window, helpContext);
-        break;
+        if (LOWORD(wParam) != IDHELP)
+            break;
+        [[fallthrough]];
     case WM_HELP:
         if (helpContext != 0)
             OpenHelp(window, helpContext);

@@ -21,7 +21,10 @@ static void TranslateWindowText(HWND window, const char* dialogName, bool evenIf
 {
     char text[WindowTextCapacity];
     char translated[WindowTextCapacity];
-    if (GetWindowTextA(window, text, sizeof text) <= 0) {
+    // The messages GetWindowTextA and SetWindowTextA send to a window of
+    // this process.
+    text[0] = '\0';
+    if ((int)SendMessageA(window, WM_GETTEXT, sizeof text, (LPARAM)text) <= 0) {
         if (!evenIfEmpty)
             return;
         text[0] = '\0';
@@ -31,25 +34,18 @@ static void TranslateWindowText(HWND window, const char* dialogName, bool evenIf
     TheLanguageResources().TranslateText(text, translated, sizeof translated, TranslationKind::Dialog,
                                          dialogName);
     if (!TextEqual(text, translated))
-        SetWindowTextA(window, translated);
+        SendMessageA(window, WM_SETTEXT, 0, (LPARAM)translated);
 }
 
-// Product first, then the division, truncating toward zero. The product is
-// formed in 64 bits and divided sixteen bits at a time, exactly as a 64-bit
-// division would, so that the runtime's 64-bit division stays out of the
-// program.
+// value * percent / 100, truncating toward zero, without a 64-bit product:
+// with value = 100a + b, b of value's sign, the result is a * percent plus
+// b * percent / 100, as both parts truncate alike. A rescaled dialog's
+// percent lies within the scale bounds, so b * percent stays small, and a
+// result beyond int wraps as the 64-bit quotient's low half would.
 static int Percent(int value, int percent)
 {
-    long long product = (long long)value * percent;
-    unsigned long long magnitude = product < 0 ? 0 - (unsigned long long)product : (unsigned long long)product;
-    unsigned long long quotient = 0;
-    unsigned remainder = 0;
-    for (int shift = 48; shift >= 0; shift -= 16) {
-        unsigned part = (remainder << 16) | (unsigned)((magnitude >> shift) & 0xFFFF);
-        quotient = (quotient << 16) | part / 100;
-        remainder = part % 100;
-    }
-    return (int)(product < 0 ? 0 - quotient : quotient);
+    unsigned whole = (unsigned)(value / 100) * (unsigned)percent;
+    return (int)(whole + (unsigned)(value % 100 * percent / 100));
 }
 
 void LocalizeDialog(HWND window, const char* dialogName, bool page)

@@ -9,7 +9,7 @@ extern HINSTANCE OwnInstance;
 
 class ExtResource {
 public:
-    ExtResource() : loaded(false) {}
+    constexpr ExtResource() : loaded(false) {}
     ~ExtResource() { Release(); }
     // path names a file in the wanted folder (or the folder with a trailing
     // backslash); null means the executable's own folder.

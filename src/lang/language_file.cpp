@@ -1,7 +1,6 @@
 #include "lang/language_file.h"
 
 #include <stdlib.h>
-#include <string.h>
 
 #include "support/crc32.h"
 #include "support/text.h"
@@ -33,23 +32,24 @@ static int ReadLeadingInt(const char* p)
     bool negative = *p == '-';
     if (*p == '-' || *p == '+')
         ++p;
-    // Saturates instead of overflowing, as the runtime's atoi does.
-    long long value = 0;
+    // Saturates instead of overflowing, as the runtime's atoi does. Once the
+    // digits pass what ten times more could hold, the value stays too large.
+    unsigned value = 0;
     for (; *p >= '0' && *p <= '9'; ++p)
-        if (value <= 0x7FFFFFFFLL)
-            value = value * 10 + (*p - '0');
-    if (negative)
-        value = -value;
-    if (value > 0x7FFFFFFFLL)
-        return 0x7FFFFFFF;
-    if (value < -0x80000000LL)
-        return -0x7FFFFFFF - 1;
-    return (int)value;
+        value = value > 0x0CCCCCCCu ? 0xFFFFFFFFu : value * 10 + (unsigned)(*p - '0');
+    unsigned limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+    if (value > limit)
+        value = limit;
+    return (int)(negative ? 0 - value : value);
 }
 
 bool ParseScale(const char* text, int* horizontal, int* vertical)
 {
-    const char* star = strchr(text, '*');
+    const char* star = text;
+    while (*star && *star != '*')
+        ++star;
+    if (!*star)
+        star = nullptr;
     *horizontal = star ? ReadLeadingInt(text) : 100;
     *vertical = star ? ReadLeadingInt(star + 1) : 100;
     return *horizontal != 100 || *vertical != 100;
@@ -72,6 +72,14 @@ bool ReadScaleEntry(const char* text, int* horizontal, int* vertical)
 
 LanguageFile::~LanguageFile() { free(data); }
 
+static bool IsMarkerAt(const unsigned char* bytes)
+{
+    for (int i = 0; i < MarkerLength; ++i)
+        if (bytes[i] != (unsigned char)Marker[i])
+            return false;
+    return true;
+}
+
 static int64_t FindMarker(LanguageSource& source, unsigned char* window)
 {
     for (int w = 0; w < MarkerWindowCount; ++w) {
@@ -80,7 +88,7 @@ static int64_t FindMarker(LanguageSource& source, unsigned char* window)
         if (n < MarkerWindowOverlap)
             return -1;
         for (int i = 0; i + MarkerLength <= n; ++i)
-            if (memcmp(window + i, Marker, MarkerLength) == 0)
+            if (IsMarkerAt(window + i))
                 return at + i;
         source.Seek(at + n - MarkerWindowOverlap);
     }
@@ -94,7 +102,8 @@ bool LanguageFile::ReadSection(LanguageSource& source)
     if (marker < 0)
         return false;
     source.Seek(marker);
-    char* buffer = (char*)malloc(SectionCapacity + SectionSlack);
+    // A second read reuses the buffer of the first.
+    char* buffer = (char*)realloc(data, SectionCapacity + SectionSlack);
     if (!buffer)
         return false;
     data = buffer;
@@ -198,11 +207,16 @@ void LanguageFile::Extract(int line, char* dst, size_t capacity) const
     }
     if ((size_t)run > capacity - 1)
         run = (int)CharBoundaryWithin(data + start, (size_t)run, capacity - 1);
-    memcpy(dst, data + start, (size_t)run);
+    // The text ends at the line's last double quote.
+    int quote = -1;
+    for (int i = 0; i < run; ++i) {
+        dst[i] = data[start + i];
+        if (dst[i] == '"')
+            quote = i;
+    }
     dst[run] = '\0';
-    char* quote = strrchr(dst, '"');
-    if (quote)
-        *quote = '\0';
+    if (quote >= 0)
+        dst[quote] = '\0';
 }
 
 bool LanguageFile::Lookup(const char* key, char* dst, size_t capacity) const

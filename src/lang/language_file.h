@@ -48,7 +48,7 @@ bool ReadScaleEntry(const char* text, int* horizontal, int* vertical);
 
 class LanguageFile {
 public:
-    LanguageFile() : data(nullptr), length(0), indexed(false) {}
+    constexpr LanguageFile() : data(nullptr), length(0), indexed(false) {}
     ~LanguageFile();
     LanguageFile(const LanguageFile&) = delete;
     LanguageFile& operator=(const LanguageFile&) = delete;

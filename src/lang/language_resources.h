@@ -7,7 +7,7 @@
 
 class LanguageResources {
 public:
-    LanguageResources() : RightToLeft(false) {}
+    constexpr LanguageResources() : RightToLeft(false) {}
     // A name without a backslash is looked for beside the executable.
     void Load(const char* fileName);
     bool IsLoaded() const { return file.IsLoaded(); }

@@ -8,7 +8,7 @@
 template <class T>
 class Array {
 public:
-    Array() : items(nullptr), count(0), capacity(0) {}
+    constexpr Array() : items(nullptr), count(0), capacity(0) {}
     ~Array() { free(items); }
     Array(const Array&) = delete;
     Array& operator=(const Array&) = delete;
@@ -18,7 +18,7 @@ public:
     {
         int wanted = count + n;
         if (wanted > capacity) {
-            int grown = capacity + capacity / 4 + 32;
+            int grown = capacity + (int)((unsigned)capacity / 4) + 32;
             if (grown < wanted)
                 grown = wanted;
             T* moved = Refused() ? nullptr : (T*)realloc(items, (size_t)grown * sizeof(T));

@@ -22,12 +22,15 @@ bool ConvertExactly(unsigned fromCodePage, unsigned toCodePage, const char* text
     if (units == 0)
         return Fail(out, capacity);
     BOOL usedDefault = FALSE;
-    int bytes = WideCharToMultiByte(toCodePage, WC_NO_BEST_FIT_CHARS, wide, units, out, (int)capacity, NULL,
-                                    &usedDefault);
-    // The 95 family and NT 4 know no WC_NO_BEST_FIT_CHARS; the way back
-    // below catches a look-alike there all the same.
-    if (bytes == 0 && GetLastError() == ERROR_INVALID_FLAGS)
-        bytes = WideCharToMultiByte(toCodePage, 0, wide, units, out, (int)capacity, NULL, &usedDefault);
+    int bytes;
+    // The 95 family and NT 4 know no WC_NO_BEST_FIT_CHARS and are asked
+    // again without it; the way back below catches a look-alike there all
+    // the same.
+    for (DWORD flags = WC_NO_BEST_FIT_CHARS;; flags = 0) {
+        bytes = WideCharToMultiByte(toCodePage, flags, wide, units, out, (int)capacity, NULL, &usedDefault);
+        if (bytes != 0 || flags == 0 || GetLastError() != ERROR_INVALID_FLAGS)
+            break;
+    }
     if (bytes == 0 || usedDefault)
         return Fail(out, capacity);
     int backUnits = MultiByteToWideChar(toCodePage, MB_ERR_INVALID_CHARS, out, bytes, back, PathCapacity);

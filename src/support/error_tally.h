@@ -4,7 +4,7 @@
 
 class ErrorTally {
 public:
-    ErrorTally() : code(0), count(0) {}
+    constexpr ErrorTally() : code(0), count(0) {}
     void RecordError(int errorCode);
     // Records the code and ends the process abnormally at once: nothing is
     // shown and no further step of the program runs.

@@ -19,7 +19,8 @@ bool File::Open(const char* fileName, const WCHAR* wide, bool shareWrite, bool u
     DWORD access = GENERIC_READ | (update ? GENERIC_WRITE : 0);
     DWORD share = FILE_SHARE_READ | (shareWrite ? FILE_SHARE_WRITE : 0);
     HANDLE h;
-    if (NtMajorVersion() && wide && wide[0])
+    // Without a wide name the family does not matter and is not asked.
+    if (wide && wide[0] && NtMajorVersion())
         h = CreateFileW(wide, access, share, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     else
         h = CreateFileA(fileName, access, share, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);

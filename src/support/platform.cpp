@@ -14,8 +14,8 @@ void InitLeadByteTable()
         t.isLead[c] = IsDBCSLeadByte((BYTE)c) ? 1 : 0;
 }
 
-static int g_platformId;
-static unsigned g_majorVersion;
+// The answer is kept, not the version record it comes from.
+static unsigned g_ntMajorVersion;
 static unsigned g_versionQueries;
 
 unsigned NtMajorVersion()
@@ -26,10 +26,9 @@ unsigned NtMajorVersion()
         info.dwOSVersionInfoSize = sizeof info;
         GetVersionExA(&info);
         ++g_versionQueries;
-        g_platformId = (int)info.dwPlatformId;
-        g_majorVersion = info.dwMajorVersion;
+        g_ntMajorVersion = info.dwPlatformId == VER_PLATFORM_WIN32_NT ? info.dwMajorVersion : 0;
     }
-    return g_platformId == VER_PLATFORM_WIN32_NT ? g_majorVersion : 0;
+    return g_ntMajorVersion;
 }
 
 unsigned NtVersionQueries() { return g_versionQueries; }

@@ -41,8 +41,11 @@ inline constexpr char ZipDocType[] = MOLVANE_ZIP_TYPE;
 inline constexpr char RecoveryDocType[] = MOLVANE_RECOVERY_TYPE;
 
 // Below HKEY_LOCAL_MACHINE; written, read and deleted with these spellings.
-inline constexpr char AppPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Molvane.exe";
-inline constexpr char UninstallEntryKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Molvane archiver";
+// Byte-aligned: arrays this long would otherwise be padded to 32 bytes.
+alignas(1) inline constexpr char AppPathKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Molvane.exe";
+alignas(1) inline constexpr char UninstallEntryKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Molvane archiver";
 
 // Context numbers of the help file's topics.
 enum HelpTopic : unsigned { SetupHelpTopic = 268, ContextItemsHelpTopic = 310 };

@@ -119,15 +119,6 @@ static inline char AsciiLower(char c)
     return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
 }
 
-bool AsciiEqualNoCase(const char* a, const char* b)
-{
-    while (*a && AsciiLower(*a) == AsciiLower(*b)) {
-        ++a;
-        ++b;
-    }
-    return AsciiLower(*a) == AsciiLower(*b);
-}
-
 bool AsciiStartsWithNoCase(const char* text, const char* prefix)
 {
     for (; *prefix; ++prefix, ++text)
@@ -135,6 +126,9 @@ bool AsciiStartsWithNoCase(const char* text, const char* prefix)
             return false;
     return true;
 }
+
+// A text shorter than b fails the prefix test at its terminator.
+bool AsciiEqualNoCase(const char* a, const char* b) { return AsciiStartsWithNoCase(a, b) && a[TextLength(b)] == '\0'; }
 
 bool CopyText(char* dst, size_t capacity, const char* src)
 {

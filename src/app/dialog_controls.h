@@ -1,0 +1,16 @@
+// Messages to a dialog and its controls, through the one call every control
+// message goes by.
+#pragma once
+#include <windows.h>
+
+// As SendDlgItemMessageA: 0 without sending when the dialog has no such item.
+LRESULT SendItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+// A check box's state (BST_UNCHECKED, BST_CHECKED), as CheckDlgButton sets
+// and IsDlgButtonChecked reads it.
+void SetBoxState(HWND dialog, int id, UINT state);
+UINT BoxState(HWND dialog, int id);
+
+// What the setup and the completion dialog do alike while they initialise:
+// the big icon, and in a silent run the confirmation by their own OK.
+void SetDialogIcon(HWND dialog);
+void ConfirmIfSilent(HWND dialog);
