@@ -55,9 +55,7 @@ TEST_F(ExecutableImage, ImportsOnlyTheDllsEveryModeNeeds)
     EXPECT_EQ(expected, std::set<std::string>(image.imports.begin(), image.imports.end()));
 }
 
-// The aim is 40 KiB; until it is reached this keeps the executable from
-// growing past where it stands now (41 KiB).
-TEST_F(ExecutableImage, FitsItsSizeBudget) { EXPECT_LE(image.fileSize, 41u * 1024u); }
+TEST_F(ExecutableImage, FitsItsSizeBudget) { EXPECT_LE(image.fileSize, 40u * 1024u); }
 
 std::set<std::string> LoadedModules(DWORD pid)
 {
