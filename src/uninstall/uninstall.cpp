@@ -47,7 +47,10 @@ static EntryOutcome DeleteListed(InstallationPlace& place, const char* entry)
         ok = RemoveLink(place, check.handle);
         break;
     case EntryPlain:
-        SetFileAttributesA(path, 0);
+        // Of the attributes only read-only keeps a file or folder from
+        // going; without it there is nothing to clear.
+        if (check.attributes & FILE_ATTRIBUTE_READONLY)
+            SetFileAttributesA(path, 0);
         ok = (check.attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryA(path) : DeleteFileA(path);
         break;
     }
@@ -100,19 +103,28 @@ public:
     ListProgress(const ListProgress&) = delete;
     ListProgress& operator=(const ListProgress&) = delete;
 
-    // One pass over the list; returns how many entries it deleted.
-    unsigned long Pass(HANDLE list, InstallationPlace& place)
+    // One pass over the list; returns how many entries it deleted. With a
+    // report, after the last pass: every entry not done with, which that
+    // pass found still there and could not delete, goes to the report and
+    // nothing is tried.
+    unsigned long Pass(HANDLE list, InstallationPlace& place, LeftOverReport* report = NULL)
     {
         unsigned long deleted = 0, tried = 0;
         size_t index = startIndex_, end = endIndex_;
         bool waiting = false;
         ListReader reader;
-        ReadFromStart(list, reader);
+        LONG high = 0;
+        SetFilePointer(list, (LONG)startOffset_, &high, FILE_BEGIN);
+        StartListReaderAt(reader, ReadFromHandle, list, startOffset_);
         char entry[ListLineCapacity];
         while (index < end && NextListEntry(reader, entry)) {
             size_t at = index++;
             if (Done(at))
                 continue;
+            if (report) {
+                report->Consider(place, entry);
+                continue;
+            }
             ++tried;
             EntryOutcome outcome = DeleteListed(place, entry);
             if (outcome == EntryDeleted)
@@ -128,6 +140,8 @@ public:
                 endIndex_ = at + 1;
             }
         }
+        if (report)
+            return 0;
         if (bits_ && !waiting)
             endIndex_ = 0;
         TEST_RECORD_NUMBER("ListTried", tried);
@@ -135,28 +149,8 @@ public:
         return deleted;
     }
 
-    // After the last pass: every entry not done with, which that pass found
-    // still there and could not delete, goes to the report.
-    void EachWaiting(HANDLE list, InstallationPlace& place, LeftOverReport& report)
-    {
-        size_t index = startIndex_;
-        ListReader reader;
-        ReadFromStart(list, reader);
-        char entry[ListLineCapacity];
-        while (index < endIndex_ && NextListEntry(reader, entry))
-            if (!Done(index++))
-                report.Consider(place, entry);
-    }
-
 private:
     static const size_t NoEnd = ~(size_t)0;
-    // The list from the first entry still to try.
-    void ReadFromStart(HANDLE list, ListReader& reader) const
-    {
-        LONG high = 0;
-        SetFilePointer(list, (LONG)startOffset_, &high, FILE_BEGIN);
-        StartListReaderAt(reader, ReadFromHandle, list, startOffset_);
-    }
     bool Done(size_t index) const { return index < count_ && (bits_[index / 8] & (1u << (index % 8))); }
 
     unsigned char* bits_;
@@ -231,7 +225,7 @@ void Uninstall()
         while (progress.Pass(list, place) != 0) {
         }
         LeftOverReport report(list, executable);
-        progress.EachWaiting(list, place, report);
+        progress.Pass(list, place, &report);
         report.Show();
     }
     CloseHandle(list);
