@@ -98,7 +98,7 @@ struct Writer {
                 Byte((char)c);
         }
     }
-    bool Finish(size_t* length)
+    __attribute__((noinline)) bool Finish(size_t* length)
     {
         if (capacity == 0)
             return false;

@@ -199,11 +199,11 @@ void Uninstall()
         list = INVALID_HANDLE_VALUE;
     }
     if (list == INVALID_HANDLE_VALUE && entered && GetFileAttributesA(listPath) == INVALID_FILE_ATTRIBUTES &&
-        RemovalScriptWaiting()) {
+        RemovalScriptWaiting(executable)) {
         // An uninstall ended after the list was gone and before its script
         // had done its work: all that is left is the script's.
         TheExtResource().Release();
-        StartRemovalScript();
+        StartRemovalScript(executable);
         return;
     }
     if (list == INVALID_HANDLE_VALUE) {
@@ -233,5 +233,5 @@ void Uninstall()
     // before: an uninstall that ends in between finds that script on its
     // next run and hands over to it (above), where a list deleted first
     // would have left that run nothing to go on.
-    StartRemovalScript(DeleteListFile, &place);
+    StartRemovalScript(executable, DeleteListFile, &place);
 }
