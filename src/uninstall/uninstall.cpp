@@ -31,50 +31,46 @@ enum EntryOutcome {
     EntryWaiting   // there and not deleted, a folder waiting for its contents
 };
 
-static EntryOutcome DeleteListed(InstallationPlace& place, const char* entry)
+// How a name of the installation folder goes.
+enum DeleteKind {
+    // A list entry: a folder or a link to one goes too.
+    ListedEntry,
+    // A file deleted by its name: a folder, or a link to one, is left.
+    NamedFile,
+    // The same, and one that is read-only is left too.
+    NamedFileAsItIs
+};
+
+static EntryOutcome DeleteEntry(InstallationPlace& place, const char* entry, DeleteKind kind)
 {
     char path[PathCapacity];
     if (!ListEntryPath(path, sizeof path, place.folder, entry))
         return EntryDone;
     EntryCheck check = CheckEntry(place, entry, path);
-    TEST_FAULT_POINT();
+    if (kind == ListedEntry)
+        TEST_FAULT_POINT();
+    bool folder = (check.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     BOOL ok = FALSE;
     switch (check.verdict) {
     case EntryMissing:
     case EntryRefused:
         return EntryDone;
     case EntryLink:
+        if (folder && kind != ListedEntry) {
+            CloseHandle(check.handle);
+            return EntryDone;
+        }
         ok = RemoveLink(place, check.handle);
         break;
     case EntryPlain:
         // Of the attributes only read-only keeps a file or folder from
         // going; without it there is nothing to clear.
-        if (check.attributes & FILE_ATTRIBUTE_READONLY)
+        if ((check.attributes & FILE_ATTRIBUTE_READONLY) && kind != NamedFileAsItIs)
             SetFileAttributesA(path, 0);
-        ok = (check.attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryA(path) : DeleteFileA(path);
+        ok = (folder && kind == ListedEntry) ? RemoveDirectoryA(path) : DeleteFileA(path);
         break;
     }
     return ok ? EntryDeleted : EntryWaiting;
-}
-
-// A file of the installation folder that is deleted by its name, not from
-// the list; a link is removed alone or left.
-static void DeleteNamedFile(InstallationPlace& place, const char* name, bool clearAttributes)
-{
-    char path[PathCapacity];
-    if (!JoinPath(path, sizeof path, place.folder, name))
-        return;
-    EntryCheck check = CheckEntry(place, name, path);
-    if (check.verdict == EntryLink) {
-        if (check.attributes & FILE_ATTRIBUTE_DIRECTORY)
-            CloseHandle(check.handle);
-        else
-            RemoveLink(place, check.handle);
-    } else if (check.verdict == EntryPlain) {
-        if (clearAttributes)
-            SetFileAttributesA(path, 0);
-        DeleteFileA(path);
-    }
 }
 
 // The entries done with, one bit each by their place in the list, and the
@@ -126,7 +122,7 @@ public:
                 continue;
             }
             ++tried;
-            EntryOutcome outcome = DeleteListed(place, entry);
+            EntryOutcome outcome = DeleteEntry(place, entry, ListedEntry);
             if (outcome == EntryDeleted)
                 ++deleted;
             if (outcome != EntryWaiting && at < count_) {
@@ -161,7 +157,7 @@ private:
 
 static void DeleteListFile(void* place)
 {
-    DeleteNamedFile(*(InstallationPlace*)place, UninstallListFile, false);
+    DeleteEntry(*(InstallationPlace*)place, UninstallListFile, NamedFileAsItIs);
 }
 
 void Uninstall()
@@ -218,7 +214,7 @@ void Uninstall()
     TheExtResource().Release();
 
     for (const char* name : HelpIndexFiles)
-        DeleteNamedFile(place, name, true);
+        DeleteEntry(place, name, NamedFile);
 
     {
         ListProgress progress(list);
