@@ -182,8 +182,7 @@ void Uninstall()
     // change, so that one removed while the question was shown is caught.
     // Its list is named in full even where that is longer than a path may be.
     char listPath[PathCapacity + sizeof UninstallListFile];
-    CopyText(listPath, sizeof listPath, place.folder);
-    AppendText(listPath, sizeof listPath, UninstallListFile);
+    JoinPath(listPath, sizeof listPath, place.folder, UninstallListFile);
     HANDLE list = INVALID_HANDLE_VALUE;
     DWORD folderAttributes = GetFileAttributesA(place.folder);
     if (entered && folderAttributes != INVALID_FILE_ATTRIBUTES && (folderAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
