@@ -5,6 +5,7 @@
 // the command interpreter deleting the same tree; the deletion of a key
 // tree. Writes Markdown sections into the file named by the first argument.
 //   wine_bench.exe OUT.md [ENTRIES] [PEER-SETUP.exe]   (ENTRIES 0: no list rows)
+// With MOLVANE_BENCH_LISTS_ONLY set, only the list rows and the key tree.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -514,10 +515,13 @@ int main(int argc, char** argv)
         fflush(stdout);
     };
 
-    section("Side by side with an NSIS installer doing the same work",
-            !peer.empty() && wt::FileExists(peer) ? SideBySide(peer, empty, notes) : SideBySideMissing());
-    section("Where the time of a silent setup goes", Breakdown(empty));
-    section("What the DLLs cost", DllCosts());
+    bool listsOnly = !wt::Env("MOLVANE_BENCH_LISTS_ONLY").empty();
+    if (!listsOnly) {
+        section("Side by side with an NSIS installer doing the same work",
+                !peer.empty() && wt::FileExists(peer) ? SideBySide(peer, empty, notes) : SideBySideMissing());
+        section("Where the time of a silent setup goes", Breakdown(empty));
+        section("What the DLLs cost", DllCosts());
+    }
 
     if (entries <= 0) {  // the side-by-side figures only
         wt::WriteWholeFile(outPath, out);

@@ -3,14 +3,34 @@
 # prefix and natively, prints the tables and writes them into BENCHMARKS.md.
 #   bench.sh [ENTRIES]    list size of the uninstall measurement (10000;
 #                         0 leaves the list rows out)
+#   bench.sh --lists [ENTRIES]
+#                         only the list rows and the key tree, printed;
+#                         BENCHMARKS.md is left as it is
 # The NSIS peer is read from ../shared/peers/molvane-peer.nsi beside the
 # work tree (MOLVANE_PEER names another file) and built with makensis.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MOLVANE_BUILD_DIR:-$root/build}
+lists_only=""
+if [ "${1:-}" = --lists ]; then
+  lists_only=1
+  shift
+fi
 entries=${1:-10000}
 mkdir -p "$build"
 "$root/scripts/build.sh" >"$build/bench-build.log" 2>&1 || { tail -30 "$build/bench-build.log"; exit 1; }
+winpath() { echo "Z:${1//\//\\}"; }
+if [ -n "$lists_only" ]; then
+  results=$(mktemp -d)
+  trap 'rm -rf "$results"' EXIT
+  echo "bench: the list rows only (a few minutes)..."
+  MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" MOLVANE_TOOLS_DIR="$build/win/tools" \
+    MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_STANDIN_QUIET=1 MOLVANE_BENCH_LISTS_ONLY=1 \
+    "$root/scripts/wine-run.sh" "$build/win/bench/wine_bench.exe" "$(winpath "$results")\\wine.md" "$entries" \
+    >"$results/wine.log" 2>&1 || { cat "$results/wine.log"; exit 1; }
+  cat "$results/wine.md"
+  exit 0
+fi
 cmake --build "$build/native" --target language_bench >/dev/null 2>&1 || true
 
 # makensis comes from Debian's nsis, which only the benchmark needs.
@@ -40,7 +60,6 @@ fi
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 echo "bench: Wine measurements (medians of several runs; a few minutes)..."
-winpath() { echo "Z:${1//\//\\}"; }
 MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" MOLVANE_TOOLS_DIR="$build/win/tools" \
   MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_STANDIN_QUIET=1 \
   "$root/scripts/wine-run.sh" "$build/win/bench/wine_bench.exe" "$(winpath "$results")\\wine.md" "$entries" \

@@ -18,7 +18,7 @@
 
 enum { FileDispositionInfoClass = 4 };
 
-static HANDLE OpenForQuery(const char* path, DWORD access, DWORD flags)
+__attribute__((noinline)) static HANDLE OpenForQuery(const char* path, DWORD access, DWORD flags)
 {
     return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS | flags, NULL);
@@ -59,20 +59,15 @@ static char* SplitRealPath(char* real)
     return name;
 }
 
-// A kernel32 call that exists from Vista on; null before.
-static void* VistaCall(const char* name)
-{
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    return kernel ? (void*)GetProcAddress(kernel, name) : NULL;
-}
-
 bool LocateInstallation(InstallationPlace& place, HANDLE list)
 {
     place.real[0] = '\0';
     place.wayFolder[0] = '\0';
     place.wayInside = false;
-    place.finalPath = (FinalPathFn)VistaCall("GetFinalPathNameByHandleW");
-    place.setFileInformation = (SetFileInformationFn)VistaCall("SetFileInformationByHandle");
+    // Calls that exist from Vista on; null before.
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    place.finalPath = (FinalPathFn)(void*)GetProcAddress(kernel, "GetFinalPathNameByHandleW");
+    place.setFileInformation = (SetFileInformationFn)(void*)GetProcAddress(kernel, "SetFileInformationByHandle");
     if (!place.finalPath)
         return true;
     // The folder itself may be reached through a link: where it leads is
@@ -88,16 +83,24 @@ bool LocateInstallation(InstallationPlace& place, HANDLE list)
     return SamePath(listReal, place.real);
 }
 
-// place.folder joined with the first end bytes of entry.
-static bool PrefixPath(char* dst, const InstallationPlace& place, const char* entry, size_t end)
+// base, a separator where it ends in none, and the first end bytes of entry.
+static bool JoinPrefix(char* dst, size_t capacity, const char* base, const char* entry, size_t end)
 {
-    size_t at = TextLength(place.folder);
-    if (at + end >= PathCapacity || !CopyText(dst, PathCapacity, place.folder))
+    if (!CopyText(dst, capacity, base) || !AppendPathSeparatorBounded(dst, capacity))
+        return false;
+    size_t at = TextLength(dst);
+    if (at + end >= capacity)
         return false;
     for (size_t i = 0; i < end; ++i)
         dst[at + i] = entry[i];
     dst[at + end] = '\0';
     return true;
+}
+
+// place.folder joined with the first end bytes of entry.
+static bool PrefixPath(char* dst, const InstallationPlace& place, const char* entry, size_t end)
+{
+    return JoinPrefix(dst, PathCapacity, place.folder, entry, end);
 }
 
 // Whether the folder that the first end bytes of entry lead to really lies
@@ -117,23 +120,13 @@ static bool WayFolderInside(InstallationPlace& place, const char* entry, size_t 
     return place.wayInside;
 }
 
-// The real path that the installation folder's real path and the folder
-// names of the first end bytes of entry make, word for word.
+// The real path that the installation folder's real path and the first end
+// bytes of entry make, word for word. An entry with empty or "." names on
+// its way, or with forward slashes, makes no real path; its folder's own
+// real path decides.
 static bool NamedRealPath(const InstallationPlace& place, const char* entry, size_t end, char* named)
 {
-    if (!CopyText(named, RealPathCapacity, place.real))
-        return false;
-    EntryStep step;
-    for (size_t from = 0; from < end && NextEntryStep(entry, from, step); from = step.end) {
-        char name[PathCapacity];
-        size_t length = step.end - step.begin;
-        for (size_t i = 0; i < length; ++i)
-            name[i] = entry[step.begin + i];
-        name[length] = '\0';
-        if (!JoinPath(named, RealPathCapacity, named, name))
-            return false;
-    }
-    return true;
+    return JoinPrefix(named, RealPathCapacity, place.real, entry, end);
 }
 
 // Whether real, the real path of a folder, is the folder that the first end
@@ -193,36 +186,28 @@ EntryCheck CheckEntry(InstallationPlace& place, const char* entry, const char* p
     char own[PathCapacity];
     EntryStep step;
     size_t from = 0, folderEnd = 0;
-    bool any = false;
-    while (NextEntryStep(entry, from, step)) {
-        any = true;
-        from = step.end;
-        if (step.last)
-            break;
-        if (step.ambiguous || !PrefixPath(own, place, entry, step.end))
+    DWORD attributes;
+    for (;;) {
+        // Nothing but "." names the installation folder itself.
+        if (!NextEntryStep(entry, from, step))
             return check;
-        DWORD attributes = GetFileAttributesA(own);
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        // A folder on the way is always followed by a separator; the entry
+        // itself is asked about without a trailing one, which would lead
+        // through a link under Wine.
+        if ((step.ambiguous && entry[step.end] != '\0') || !PrefixPath(own, place, entry, step.end))
+            return check;
+        attributes = GetFileAttributesA(own);
+        if (attributes == INVALID_FILE_ATTRIBUTES || (!step.last && !(attributes & FILE_ATTRIBUTE_DIRECTORY))) {
             check.verdict = EntryMissing;
             return check;
         }
+        if (step.last)
+            break;
         if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
             return check;
-        folderEnd = step.end;
+        folderEnd = from = step.end;
     }
-    // Nothing but "." names the installation folder itself.
-    if (!any)
-        return check;
-    // Asked about without a trailing separator, which would lead through a
-    // link under Wine.
     bool trailing = entry[step.end] != '\0';
-    if ((trailing && step.ambiguous) || !PrefixPath(own, place, entry, step.end))
-        return check;
-    DWORD attributes = GetFileAttributesA(own);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        check.verdict = EntryMissing;
-        return check;
-    }
     bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (place.real[0]) {
         HANDLE handle = OpenForQuery(own, link ? DELETE : 0, FILE_FLAG_OPEN_REPARSE_POINT);

@@ -1,6 +1,7 @@
 #include "uninstall/removal_script.h"
 
 #include <windows.h>
+#include <string.h>
 
 #include "app/manual_deletion.h"
 #include "support/code_page.h"
@@ -16,12 +17,16 @@
 // would read it as another name), its short form is tried the same way.
 static bool InterpreterForm(const char* path, const LeadByteTable& oem, char* out, size_t capacity)
 {
-    if (ConvertExactly(CP_ACP, CP_OEMCP, path, out, capacity) && ScriptPathRefusal(out, oem) == PathRefusal::None)
-        return true;
     char shortPath[PathCapacity];
-    DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
-    return n != 0 && n < sizeof shortPath && ConvertExactly(CP_ACP, CP_OEMCP, shortPath, out, capacity) &&
-           ScriptPathRefusal(out, oem) == PathRefusal::None;
+    for (const char* form = path;; form = shortPath) {
+        if (ConvertExactly(CP_ACP, CP_OEMCP, form, out, capacity) && ScriptPathRefusal(out, oem) == PathRefusal::None)
+            return true;
+        if (form == shortPath)
+            return false;
+        DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
+        if (n == 0 || n >= sizeof shortPath)
+            return false;
+    }
 }
 
 // COMSPEC, or when it is unset or empty the system's own interpreter.
@@ -46,13 +51,12 @@ static bool Compose(bool nt, const char* executable, char* script, char* text, s
     DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
     if (n == 0 || n >= sizeof folder)
         return false;
-    n = GetTempPathA(PathCapacity, script);
-    if (n == 0 || n >= PathCapacity || !AppendText(script, PathCapacity, RemovalScriptFile))
-        return false;
+    // The temporary folder ends in a backslash.
     char temp[PathCapacity];
-    if (!CopyText(temp, sizeof temp, script))
+    n = GetTempPathA(sizeof temp, temp);
+    if (n == 0 || n >= sizeof temp || !CopyText(script, PathCapacity, temp) ||
+        !AppendText(script, PathCapacity, RemovalScriptFile))
         return false;
-    *NameInPath(temp) = '\0';
 
     LeadByteTable oem;
     CodePageLeadBytes(CP_OEMCP, oem);
@@ -88,38 +92,32 @@ static bool WriteScript(const char* path, const char* text, size_t length)
     return ok;
 }
 
-bool RemovalScriptWaiting()
+bool RemovalScriptWaiting(const char* executable)
 {
-    char executable[PathCapacity];
     char script[PathCapacity];
     char text[RemovalScriptCapacity];
     size_t length = 0;
     char command[InterpreterCommandCapacity];
-    if (!ModulePath(executable) || !Compose(NtMajorVersion() != 0, executable, script, text, &length, command))
+    if (!Compose(NtMajorVersion() != 0, executable, script, text, &length, command))
         return false;
     HANDLE file = CreateFileA(script, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     char found[RemovalScriptCapacity];
-    DWORD high = 0, got = 0;
-    bool same = GetFileSize(file, &high) == length && high == 0 && ReadFile(file, found, (DWORD)length, &got, NULL) &&
-                got == length;
-    for (size_t i = 0; same && i < length; ++i)
-        same = found[i] == text[i];
+    // Asked for more than the script holds: a longer file reads longer.
+    DWORD got = 0;
+    bool same = ReadFile(file, found, sizeof found, &got, NULL) && got == length && memcmp(found, text, length) == 0;
     CloseHandle(file);
     return same;
 }
 
-void StartRemovalScript(void (*afterWritten)(void*), void* context)
+void StartRemovalScript(const char* executable, void (*afterWritten)(void*), void* context)
 {
-    char executable[PathCapacity];
     char script[PathCapacity];
     char text[RemovalScriptCapacity];
     size_t length = 0;
     char command[InterpreterCommandCapacity];
     bool nt = NtMajorVersion() != 0;
-    if (!ModulePath(executable))
-        return;
     TEST_FAULT_POINT();
     bool written = Compose(nt, executable, script, text, &length, command) && WriteScript(script, text, length);
     TEST_FAULT_POINT();

@@ -2,13 +2,14 @@
 // folder once the process has ended.
 #pragma once
 
-// Writes and starts the script, then ends the process with exit code 0.
+// Writes and starts the script for the running executable (its full path),
+// then ends the process with exit code 0.
 // Returns only when the script cannot be written. afterWritten, when given,
 // is called with context once the script is written and before it starts,
 // or before the user is told that it cannot be written.
-void StartRemovalScript(void (*afterWritten)(void*) = nullptr, void* context = nullptr);
+void StartRemovalScript(const char* executable, void (*afterWritten)(void*) = nullptr, void* context = nullptr);
 
 // True when the temporary folder holds, byte for byte, the script that this
 // run would write: an uninstall got that far and ended before the script
 // could do its work.
-bool RemovalScriptWaiting();
+bool RemovalScriptWaiting(const char* executable);

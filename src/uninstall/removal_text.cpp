@@ -60,14 +60,11 @@ PathRefusal Refusal(const char* path, const LeadByteTable& codePage, bool onComm
 struct Writer {
     char* dst;
     size_t capacity;
+    const LeadByteTable* codePage;
+    bool doublePercent;  // where the batch reads the text
     size_t used;
     bool ok;
 
-    void Put(const char* text)
-    {
-        for (; ok && *text; ++text)
-            Byte(*text);
-    }
     void Byte(char c)
     {
         // One byte stays free for the terminator.
@@ -78,11 +75,11 @@ struct Writer {
         dst[used++] = c;
     }
     // The path in double quotes, each '%' doubled when the batch reads it.
-    void Quoted(const char* path, const LeadByteTable& codePage, bool doublePercent)
+    void Quoted(const char* path)
     {
         Byte('"');
         for (const char* p = path; ok && *p;) {
-            const char* next = Step(codePage, p);
+            const char* next = Step(*codePage, p);
             if (*p == '%' && doublePercent)
                 Byte('%');
             for (; p < next; ++p)
@@ -90,7 +87,18 @@ struct Writer {
         }
         Byte('"');
     }
-    bool Finish(size_t* length)
+    // The text of format, where a byte 1 to 3 stands for that path, quoted.
+    void Expand(const char* format, const char* const* paths)
+    {
+        for (; ok && *format; ++format) {
+            unsigned char c = (unsigned char)*format;
+            if (c <= 3)
+                Quoted(paths[c - 1]);
+            else
+                Byte((char)c);
+        }
+    }
+    __attribute__((noinline)) bool Finish(size_t* length)
     {
         if (capacity == 0)
             return false;
@@ -115,47 +123,29 @@ PathRefusal CommandPathRefusal(const char* path) { return Refusal(path, LeadByte
 bool ComposeRemovalScript(char* dst, size_t capacity, bool ntFamily, const LeadByteTable& codePage,
                           const char* executable, const char* folder, const char* script, size_t* length)
 {
-    Writer w{dst, capacity, 0, true};
-    w.ok = ScriptPathRefusal(executable, codePage) == PathRefusal::None &&
-           ScriptPathRefusal(folder, codePage) == PathRefusal::None &&
-           ScriptPathRefusal(script, codePage) == PathRefusal::None;
-    if (!ntFamily)
-        w.Put("start /wait ");
-    w.Quoted(executable, codePage, true);
-    w.Put(" /wait\r\n");
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        w.Put("del ");
-        w.Quoted(executable, codePage, true);
-        w.Put("\r\nrd ");
-        w.Quoted(folder, codePage, true);
-        w.Put("\r\nif not exist ");
-        w.Quoted(executable, codePage, true);
-        w.Put(" goto done\r\n");
-    }
-    w.Put(":done\r\nif exist ");
-    w.Quoted(executable, codePage, true);
-    w.Put(" ");
-    w.Quoted(executable, codePage, true);
-    w.Put(" /warning\r\ndel ");
-    w.Quoted(script, codePage, true);
+    const char* const paths[] = {executable, folder, script};
+    Writer w{dst, capacity, &codePage, true, 0, true};
+    for (const char* path : paths)
+        if (ScriptPathRefusal(path, codePage) != PathRefusal::None)
+            w.ok = false;
+    const char* start = "start /wait \1 /wait\r\n";
+    w.Expand(ntFamily ? start + 12 : start, paths);
+    for (int attempt = 0; attempt < 5; ++attempt)
+        w.Expand("del \1\r\nrd \2\r\nif not exist \1 goto done\r\n", paths);
+    w.Expand(":done\r\nif exist \1 \1 /warning\r\ndel \3", paths);
     return w.Finish(length);
 }
 
 bool ComposeInterpreterCommand(char* dst, size_t capacity, bool ntFamily, const char* interpreter,
                                const char* script)
 {
-    Writer w{dst, capacity, 0, true};
+    const char* const paths[] = {interpreter, script};
+    Writer w{dst, capacity, &LeadBytes(), false, 0, true};
     // The interpreter's own path is read by the process start, not by the
     // interpreter, so only characters that quoting cannot carry count there.
     PathRefusal own = Refusal(interpreter, LeadBytes(), false);
     w.ok = (own == PathRefusal::None || own == PathRefusal::TrailingDotOrBlank) &&
            CommandPathRefusal(script) == PathRefusal::None;
-    w.Quoted(interpreter, LeadBytes(), false);
-    w.Put(ntFamily ? " /d /v:off /c " : " /c ");
-    if (ntFamily)
-        w.Byte('"');
-    w.Quoted(script, LeadBytes(), false);
-    if (ntFamily)
-        w.Byte('"');
+    w.Expand(ntFamily ? "\1 /d /v:off /c \"\2\"" : "\1 /c \2", paths);
     return w.Finish(nullptr);
 }

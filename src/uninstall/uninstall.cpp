@@ -31,47 +31,46 @@ enum EntryOutcome {
     EntryWaiting   // there and not deleted, a folder waiting for its contents
 };
 
-static EntryOutcome DeleteListed(InstallationPlace& place, const char* entry)
+// How a name of the installation folder goes.
+enum DeleteKind {
+    // A list entry: a folder or a link to one goes too.
+    ListedEntry,
+    // A file deleted by its name: a folder, or a link to one, is left.
+    NamedFile,
+    // The same, and one that is read-only is left too.
+    NamedFileAsItIs
+};
+
+static EntryOutcome DeleteEntry(InstallationPlace& place, const char* entry, DeleteKind kind)
 {
     char path[PathCapacity];
     if (!ListEntryPath(path, sizeof path, place.folder, entry))
         return EntryDone;
     EntryCheck check = CheckEntry(place, entry, path);
-    TEST_FAULT_POINT();
+    if (kind == ListedEntry)
+        TEST_FAULT_POINT();
+    bool folder = (check.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     BOOL ok = FALSE;
     switch (check.verdict) {
     case EntryMissing:
     case EntryRefused:
         return EntryDone;
     case EntryLink:
+        if (folder && kind != ListedEntry) {
+            CloseHandle(check.handle);
+            return EntryDone;
+        }
         ok = RemoveLink(place, check.handle);
         break;
     case EntryPlain:
-        SetFileAttributesA(path, 0);
-        ok = (check.attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryA(path) : DeleteFileA(path);
+        // Of the attributes only read-only keeps a file or folder from
+        // going; without it there is nothing to clear.
+        if ((check.attributes & FILE_ATTRIBUTE_READONLY) && kind != NamedFileAsItIs)
+            SetFileAttributesA(path, 0);
+        ok = (folder && kind == ListedEntry) ? RemoveDirectoryA(path) : DeleteFileA(path);
         break;
     }
     return ok ? EntryDeleted : EntryWaiting;
-}
-
-// A file of the installation folder that is deleted by its name, not from
-// the list; a link is removed alone or left.
-static void DeleteNamedFile(InstallationPlace& place, const char* name, bool clearAttributes)
-{
-    char path[PathCapacity];
-    if (!JoinPath(path, sizeof path, place.folder, name))
-        return;
-    EntryCheck check = CheckEntry(place, name, path);
-    if (check.verdict == EntryLink) {
-        if (check.attributes & FILE_ATTRIBUTE_DIRECTORY)
-            CloseHandle(check.handle);
-        else
-            RemoveLink(place, check.handle);
-    } else if (check.verdict == EntryPlain) {
-        if (clearAttributes)
-            SetFileAttributesA(path, 0);
-        DeleteFileA(path);
-    }
 }
 
 // The entries done with, one bit each by their place in the list, and the
@@ -100,21 +99,30 @@ public:
     ListProgress(const ListProgress&) = delete;
     ListProgress& operator=(const ListProgress&) = delete;
 
-    // One pass over the list; returns how many entries it deleted.
-    unsigned long Pass(HANDLE list, InstallationPlace& place)
+    // One pass over the list; returns how many entries it deleted. With a
+    // report, after the last pass: every entry not done with, which that
+    // pass found still there and could not delete, goes to the report and
+    // nothing is tried.
+    unsigned long Pass(HANDLE list, InstallationPlace& place, LeftOverReport* report = NULL)
     {
         unsigned long deleted = 0, tried = 0;
         size_t index = startIndex_, end = endIndex_;
         bool waiting = false;
         ListReader reader;
-        ReadFromStart(list, reader);
+        LONG high = 0;
+        SetFilePointer(list, (LONG)startOffset_, &high, FILE_BEGIN);
+        StartListReaderAt(reader, ReadFromHandle, list, startOffset_);
         char entry[ListLineCapacity];
         while (index < end && NextListEntry(reader, entry)) {
             size_t at = index++;
             if (Done(at))
                 continue;
+            if (report) {
+                report->Consider(place, entry);
+                continue;
+            }
             ++tried;
-            EntryOutcome outcome = DeleteListed(place, entry);
+            EntryOutcome outcome = DeleteEntry(place, entry, ListedEntry);
             if (outcome == EntryDeleted)
                 ++deleted;
             if (outcome != EntryWaiting && at < count_) {
@@ -128,6 +136,8 @@ public:
                 endIndex_ = at + 1;
             }
         }
+        if (report)
+            return 0;
         if (bits_ && !waiting)
             endIndex_ = 0;
         TEST_RECORD_NUMBER("ListTried", tried);
@@ -135,28 +145,8 @@ public:
         return deleted;
     }
 
-    // After the last pass: every entry not done with, which that pass found
-    // still there and could not delete, goes to the report.
-    void EachWaiting(HANDLE list, InstallationPlace& place, LeftOverReport& report)
-    {
-        size_t index = startIndex_;
-        ListReader reader;
-        ReadFromStart(list, reader);
-        char entry[ListLineCapacity];
-        while (index < endIndex_ && NextListEntry(reader, entry))
-            if (!Done(index++))
-                report.Consider(place, entry);
-    }
-
 private:
     static const size_t NoEnd = ~(size_t)0;
-    // The list from the first entry still to try.
-    void ReadFromStart(HANDLE list, ListReader& reader) const
-    {
-        LONG high = 0;
-        SetFilePointer(list, (LONG)startOffset_, &high, FILE_BEGIN);
-        StartListReaderAt(reader, ReadFromHandle, list, startOffset_);
-    }
     bool Done(size_t index) const { return index < count_ && (bits_[index / 8] & (1u << (index % 8))); }
 
     unsigned char* bits_;
@@ -167,7 +157,7 @@ private:
 
 static void DeleteListFile(void* place)
 {
-    DeleteNamedFile(*(InstallationPlace*)place, UninstallListFile, false);
+    DeleteEntry(*(InstallationPlace*)place, UninstallListFile, NamedFileAsItIs);
 }
 
 void Uninstall()
@@ -192,8 +182,7 @@ void Uninstall()
     // change, so that one removed while the question was shown is caught.
     // Its list is named in full even where that is longer than a path may be.
     char listPath[PathCapacity + sizeof UninstallListFile];
-    CopyText(listPath, sizeof listPath, place.folder);
-    AppendText(listPath, sizeof listPath, UninstallListFile);
+    JoinPath(listPath, sizeof listPath, place.folder, UninstallListFile);
     HANDLE list = INVALID_HANDLE_VALUE;
     DWORD folderAttributes = GetFileAttributesA(place.folder);
     if (entered && folderAttributes != INVALID_FILE_ATTRIBUTES && (folderAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
@@ -205,11 +194,11 @@ void Uninstall()
         list = INVALID_HANDLE_VALUE;
     }
     if (list == INVALID_HANDLE_VALUE && entered && GetFileAttributesA(listPath) == INVALID_FILE_ATTRIBUTES &&
-        RemovalScriptWaiting()) {
+        RemovalScriptWaiting(executable)) {
         // An uninstall ended after the list was gone and before its script
         // had done its work: all that is left is the script's.
         TheExtResource().Release();
-        StartRemovalScript();
+        StartRemovalScript(executable);
         return;
     }
     if (list == INVALID_HANDLE_VALUE) {
@@ -224,14 +213,14 @@ void Uninstall()
     TheExtResource().Release();
 
     for (const char* name : HelpIndexFiles)
-        DeleteNamedFile(place, name, true);
+        DeleteEntry(place, name, NamedFile);
 
     {
         ListProgress progress(list);
         while (progress.Pass(list, place) != 0) {
         }
         LeftOverReport report(list, executable);
-        progress.EachWaiting(list, place, report);
+        progress.Pass(list, place, &report);
         report.Show();
     }
     CloseHandle(list);
@@ -239,5 +228,5 @@ void Uninstall()
     // before: an uninstall that ends in between finds that script on its
     // next run and hands over to it (above), where a list deleted first
     // would have left that run nothing to go on.
-    StartRemovalScript(DeleteListFile, &place);
+    StartRemovalScript(executable, DeleteListFile, &place);
 }

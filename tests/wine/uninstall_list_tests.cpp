@@ -199,6 +199,37 @@ TEST(UninstallList, EntriesFoundMissingOrDeletedAreNotTriedAgain)
     EXPECT_EQ((std::set<std::string>{"Molvane.exe", "Uninstall.exe", "keep", "keep\\user.txt", "xqvext.dll"}), left);
 }
 
+// Only read-only stands in the way of a deletion and is cleared; a listed
+// folder that stays, as it holds a file of the user's, keeps its hidden and
+// system attributes.
+TEST(UninstallList, WhatStaysKeepsItsAttributes)
+{
+    uh::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    for (const char* f : {"kept\\user.txt", "hidden.txt", "readonly.txt"}) {
+        std::string path = box.Path(f);
+        wt::MakeDirs(path.substr(0, path.rfind('\\')));
+        wt::WriteWholeFile(path, f);
+    }
+    const DWORD hiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    ASSERT_TRUE(SetFileAttributesA(box.Path("kept").c_str(), hiddenSystem));
+    ASSERT_TRUE(SetFileAttributesA(box.Path("hidden.txt").c_str(), hiddenSystem));
+    ASSERT_TRUE(SetFileAttributesA(box.Path("readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    box.WriteList("kept\r\nhidden.txt\r\nreadonly.txt\r\n");
+
+    wt::Child child;
+    box.Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(20000));
+
+    EXPECT_EQ("2 0 ", uh::ListPasses(box.ProbeLog()));
+    auto left = uh::Tree(box.Folder());
+    EXPECT_EQ("<dir " + std::to_string(hiddenSystem) + ">", left["kept"]);
+    EXPECT_EQ("0:kept\\user.txt", left["kept\\user.txt"]);
+    EXPECT_EQ(0u, left.count("hidden.txt"));
+    EXPECT_EQ(0u, left.count("readonly.txt"));
+}
+
 TEST(UninstallList, EmptyListStillHandsOverToTheScript)
 {
     uh::Sandbox box("install");
