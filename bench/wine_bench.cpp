@@ -7,7 +7,6 @@
 //   wine_bench.exe OUT.md [ENTRIES] [PEER-SETUP.exe]   (ENTRIES 0: no list rows)
 // With MOLVANE_BENCH_LISTS_ONLY set, only the list rows and the key tree.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,19 +71,7 @@ void CloseFolderWindows()
         wt::WaitGone(w, 5000);
 }
 
-bool ProcessRunning(const char* exeName)
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return false;
-    PROCESSENTRY32 entry;
-    entry.dwSize = sizeof entry;
-    bool found = false;
-    for (BOOL ok = Process32First(snapshot, &entry); ok && !found; ok = Process32Next(snapshot, &entry))
-        found = lstrcmpiA(entry.szExeFile, exeName) == 0;
-    CloseHandle(snapshot);
-    return found;
-}
+bool ProcessRunning(const char* exeName) { return !wt::ProcessIdsNamed(exeName).empty(); }
 
 struct Pair {
     std::vector<double> ours, peer, ratio;

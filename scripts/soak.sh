@@ -36,6 +36,11 @@ table=$build/soak-table.md
     outcome=$([ "$matched" = "$tried" ] && echo "all as one uninterrupted run" || echo "$((tried - matched)) differ")
     echo "| $version | $phase | $steps | $tried | $killed | $matched | $outcome |"
   done
+  echo
+  echo "Between the runs the folder window that a setup opens on the program group is"
+  echo "ended with its explorer process: under Wine a folder window still starting when"
+  echo "the next uninstall ran came up later and held a link of the group, so the group"
+  echo "stayed (one kill point in 322, a different one from run to run)."
 } >"$table"
 cat "$table"
 "$root/scripts/benchmarks-section.sh" "interruption soak" "$table"

@@ -91,6 +91,7 @@ protected:
         DWORD code = wt::Run("\"" + box->Exe() + "\" /setup /s", box->Root(), 60000);
         // The folder window setup opens on the program group.
         wt::CloseOtherWindows(0);
+        wt::EndFolderWindowProcesses();
         return code;
     }
 
@@ -99,6 +100,7 @@ protected:
         // A folder window that came up after setup's own closing would hold
         // a link of the program group open under Wine.
         wt::CloseOtherWindows(0);
+        wt::EndFolderWindowProcesses();
         uh::ScopedEnv fault("MOLVANE_FAULT_AFTER", std::to_string(kill));
         wt::Child child;
         box->Run(child, IDYES);

@@ -1,5 +1,9 @@
 #include "processes.h"
 
+#include <tlhelp32.h>
+
+#include <algorithm>
+
 #include "files.h"
 
 namespace wt {
@@ -108,6 +112,41 @@ ChildRun RunTestBinary(const std::string& binary, const std::string& filter, con
     run.output = ReadWholeFile(outputPath);
     DeleteFileA(outputPath.c_str());
     return run;
+}
+
+std::vector<DWORD> ProcessIdsNamed(const char* exeName)
+{
+    std::vector<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ids;
+    PROCESSENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL ok = Process32First(snapshot, &entry); ok; ok = Process32Next(snapshot, &entry))
+        if (lstrcmpiA(entry.szExeFile, exeName) == 0)
+            ids.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return ids;
+}
+
+void EndFolderWindowProcesses()
+{
+    std::vector<DWORD> keep;
+    for (HWND window : {GetDesktopWindow(), FindWindowA("Shell_TrayWnd", NULL), FindWindowA("Progman", NULL)}) {
+        DWORD owner = 0;
+        if (window && GetWindowThreadProcessId(window, &owner))
+            keep.push_back(owner);
+    }
+    for (DWORD id : ProcessIdsNamed("explorer.exe")) {
+        if (std::find(keep.begin(), keep.end(), id) != keep.end())
+            continue;
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+        if (!process)
+            continue;
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
 }
 
 }  // namespace wt

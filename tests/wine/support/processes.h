@@ -37,4 +37,14 @@ struct ChildRun {
 ChildRun RunTestBinary(const std::string& binary, const std::string& filter, const std::string& folder = "",
                        const Environment& environment = {}, DWORD timeoutMs = 600000);
 
+// The ids of the running processes whose executable is exeName.
+std::vector<DWORD> ProcessIdsNamed(const char* exeName);
+
+// Ends the processes of the shell's folder windows (Wine starts one
+// explorer process for each folder it opens; the desktop's own explorer
+// stays) and waits until they are gone. Closing their windows is not
+// enough: a folder window whose process is still starting comes up later
+// and holds files of the folder it shows, which then cannot be deleted.
+void EndFolderWindowProcesses();
+
 }  // namespace wt
