@@ -60,7 +60,10 @@ static __attribute__((noinline)) void ApplyHandler(bool on, int i)
 void ApplyShellExtension(const IntegrationOptions& options)
 {
     bool on = options.flag[FlagShellExt] != 0;
-    // Constant names, short enough for their buffers.
+    // Constant names, whose joins always fit: each size counts the
+    // separator or the terminator that follows the name.
+    static_assert(sizeof ClassKeys + sizeof ShellExtensionClassId + sizeof ServerName <= HandlerKeyCapacity,
+                  "the class keys fit their buffers");
     char classKey[HandlerKeyCapacity], serverKey[HandlerKeyCapacity];
     JoinPath(classKey, sizeof classKey, ClassKeys, ShellExtensionClassId);
     JoinPath(serverKey, sizeof serverKey, classKey, ServerName);

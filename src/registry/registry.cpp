@@ -9,8 +9,9 @@ static const char SettingsKey[] = "Software\\Molvane";
 bool SettingsKeyPath(HKEY root, const char* subPath, char* path, size_t capacity)
 {
     bool user = root == HKEY_CURRENT_USER;
+    // A leading backslash names a path below the root itself.
     if (!user || subPath[0] == '\\')
-        return CopyText(path, capacity, subPath + user);
+        return CopyText(path, capacity, user ? subPath + 1 : subPath);
     bool ok = subPath[0] ? JoinPath(path, capacity, SettingsKey, subPath) : CopyText(path, capacity, SettingsKey);
     if (!ok && capacity)
         path[0] = '\0';

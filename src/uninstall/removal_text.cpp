@@ -128,8 +128,9 @@ bool ComposeRemovalScript(char* dst, size_t capacity, bool ntFamily, const LeadB
     for (const char* path : paths)
         if (ScriptPathRefusal(path, codePage) != PathRefusal::None)
             w.ok = false;
-    const char* start = "start /wait \1 /wait\r\n";
-    w.Expand(ntFamily ? start + 12 : start, paths);
+    // The 95 family's interpreter would not wait for the program by itself.
+    static const char StartAndWait[] = "start /wait \1 /wait\r\n";
+    w.Expand(ntFamily ? StartAndWait + sizeof "start /wait " - 1 : StartAndWait, paths);
     for (int attempt = 0; attempt < 5; ++attempt)
         w.Expand("del \1\r\nrd \2\r\nif not exist \1 goto done\r\n", paths);
     w.Expand(":done\r\nif exist \1 \1 /warning\r\ndel \3", paths);
