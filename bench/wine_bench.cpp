@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "registry/registry.h"
+#include "support/desktop.h"
 #include "support/dialog_driver.h"
 #include "support/pe_image.h"
 #include "support/shell_link.h"
@@ -490,6 +491,7 @@ std::string KeyTreeRow()
 
 int main(int argc, char** argv)
 {
+    wt::KeepDesktopOpen();
     std::string outPath = argc > 1 ? argv[1] : "bench.md";
     int entries = argc > 2 ? atoi(argv[2]) : 10000;
     std::string peer = argc > 3 ? argv[3] : "";

@@ -2,9 +2,9 @@
 # Two template makers started at once make one good template; a maker whose
 # wineboot fails leaves no template behind.
 source "$(dirname "$0")/harness.sh"
-work=$MOLVANE_BUILD_DIR/harness-template
-rm -rf "$work"
-mkdir -p "$work"
+# A folder of its own, so that two test runs in one build folder do not
+# remove each other's templates.
+work=$(mktemp -d "$MOLVANE_BUILD_DIR/harness-template.XXXXXX")
 target=$work/wine-template
 
 "$scripts/make-wine-template.sh" "$target" >"$work/first.log" 2>&1 &

@@ -107,7 +107,7 @@ protected:
         DWORD code = child.Wait(60000);
         if (code == KilledAtFaultPoint || !RealInterpreter())
             return code;
-        uh::WaitUntil(30000, [&] { return !wt::FileExists(box->Folder()) && !wt::FileExists(box->Script()); });
+        box->FinishRemovalScripts();
         return code;
     }
 
@@ -249,7 +249,7 @@ TEST_F(InterruptionSoak, KilledAnywhereThenRunAgainEndsAsOneUninterruptedRun)
                 // the uninstall ends without the user: the script removes
                 // the program.
                 if (k == phase.steps && RealInterpreter())
-                    uh::WaitUntil(30000, [&] { return !wt::FileExists(box->Exe()); });
+                    box->FinishRemovalScripts();
                 if (wt::FileExists(box->Exe()))
                     Uninstall(0);
             }

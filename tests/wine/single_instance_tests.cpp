@@ -155,7 +155,9 @@ TEST(SingleInstance, TwoSetupsStartedTogetherSetUpOnce)
     wt::Child uninstall;
     box.Run(uninstall, IDYES);
     EXPECT_EQ(0u, uninstall.Wait(60000));
-    uh::WaitUntil(30000, [&] { return !wt::FileExists(box.Exe()); });
+    // The script deletes the executable before it removes the folder: the
+    // folder is made again only once the script has ended.
+    ASSERT_TRUE(box.FinishRemovalScripts());
     wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
     ASSERT_EQ(0u, wt::Run(Quoted(box.Exe()) + " /setup /s", box.Root(), 60000));
     wt::CloseOtherWindows(0);

@@ -65,7 +65,7 @@ TEST(Soak, SetupKilledAtRandomWritesThenCompletedAndUninstalled)
         wt::Child child;
         box.Run(child, IDYES);
         ASSERT_EQ(0u, child.Wait(60000)) << "kill point " << k;
-        uh::WaitUntil(30000, [&] { return !wt::FileExists(box.Script()); });
+        box.FinishRemovalScripts();
 
         std::string report;
         std::string unexpected = rt::Unexpected(before, uh::Registry(), &report);

@@ -245,6 +245,7 @@ public:
           temp_(wt::Join(root_, tempName)),
           recorder_(wt::Join(root_, "recorder"))
     {
+        FinishRemovalScripts();
         wt::RemoveTree(root_);
         wt::MakeDirs(temp_);
         wt::MakeDirs(recorder_);
@@ -265,9 +266,31 @@ public:
         wt::SetString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
                       "Desktop", desktop);
     }
+    // A removal script deletes by path, so none may still run when the box
+    // is removed or made again under the same name.
     ~Sandbox()
     {
+        FinishRemovalScripts();
         wt::RemoveTree(root_);
+    }
+    // Waits until every removal script the test started has ended, that is
+    // until no interpreter process of the run is left (the tests start none
+    // of their own; a script file that a recording stand-in left is no
+    // running script). Under Wine the 95 family's script never gets past its
+    // "start /wait" (see the round-trip test), so there an interpreter that
+    // has not ended within a few seconds never will, and is ended, which
+    // changes nothing it would ever do. False, and a failure of the test,
+    // when a script of the NT family has not ended within timeoutMs; it is
+    // ended too, so that it cannot delete anything of the next step.
+    static bool FinishRemovalScripts(DWORD timeoutMs = 60000)
+    {
+        bool nt = NtFamily();
+        bool ended = WaitUntil(nt ? timeoutMs : 3000, [] { return Interpreters().empty(); });
+        if (!ended && nt)
+            ADD_FAILURE() << "a removal script was still running after " << timeoutMs << " ms";
+        for (DWORD pid : Interpreters())
+            wt::EndProcess(pid);
+        return ended || !nt;
     }
     void RecordInterpreter() { comspec_.reset(new ScopedEnv("COMSPEC", wt::Join(recorder_, "cmd.exe"))); }
 
@@ -276,11 +299,22 @@ public:
     std::string Exe() const { return wt::Join(folder_, "Uninstall.exe"); }
     std::string Script() const { return wt::Join(temp_, "Uninstall_Xqv.Bat"); }
     std::string Path(const std::string& name) const { return wt::Join(folder_, name); }
+    // The interpreters of the run: cmd.exe, the start.exe of its "start",
+    // and a stand-in named COMMAND.COM.
+    static std::vector<DWORD> Interpreters()
+    {
+        std::vector<DWORD> ids;
+        for (const char* name : {"cmd.exe", "start.exe", "COMMAND.COM"})
+            for (DWORD id : wt::ProcessIdsNamed(name))
+                ids.push_back(id);
+        return ids;
+    }
     std::string RecordedCommand() const { return wt::ReadWholeFile(wt::Join(recorder_, "Molvane.log")); }
-    // The stand-in interpreter's command line, once it has run.
+    // The stand-in interpreter's command line, once it has run: it writes
+    // the line and its end in two steps, so it is read once it has ended.
     std::string AwaitRecordedCommand() const
     {
-        WaitUntil(10000, [&] { return !RecordedCommand().empty(); });
+        FinishRemovalScripts();
         return RecordedCommand();
     }
     std::string ProbeLog() const { return wt::ReadWholeFile(wt::Join(root_, "probe.log")); }

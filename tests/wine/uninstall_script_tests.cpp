@@ -193,7 +193,7 @@ TEST(RemovalScript, NoComspecStartsTheWindowsFoldersCommandCom)
         ScopedInterpreter none(value);
         wt::MakeInstallFolder(box.Folder());
         Uninstall(box, "Molvane.exe\r\n");
-        EXPECT_TRUE(uh::WaitUntil(10000, [&] { return wt::FileExists(log); }));
+        box.FinishRemovalScripts();
         EXPECT_EQ("\"" + standIn + "\" /c \"" + box.Script() + "\"\r\n", wt::ReadWholeFile(log)) << (value ? "empty" : "unset");
     }
     DeleteFileA(standIn.c_str());

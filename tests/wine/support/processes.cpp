@@ -129,6 +129,16 @@ std::vector<DWORD> ProcessIdsNamed(const char* exeName)
     return ids;
 }
 
+void EndProcess(DWORD pid)
+{
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    if (!process)
+        return;
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+}
+
 void EndFolderWindowProcesses()
 {
     std::vector<DWORD> keep;
@@ -140,12 +150,7 @@ void EndFolderWindowProcesses()
     for (DWORD id : ProcessIdsNamed("explorer.exe")) {
         if (std::find(keep.begin(), keep.end(), id) != keep.end())
             continue;
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-        if (!process)
-            continue;
-        TerminateProcess(process, 1);
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
+        EndProcess(id);
     }
 }
 

@@ -39,6 +39,8 @@ ChildRun RunTestBinary(const std::string& binary, const std::string& filter, con
 
 // The ids of the running processes whose executable is exeName.
 std::vector<DWORD> ProcessIdsNamed(const char* exeName);
+// Ends the process and waits until it is gone.
+void EndProcess(DWORD pid);
 
 // Ends the processes of the shell's folder windows (Wine starts one
 // explorer process for each folder it opens; the desktop's own explorer
