@@ -189,23 +189,27 @@ LiveWindow ReadLiveWindow(DWORD pid, HWND window)
     return live;
 }
 
-bool ListenForShellChanges(DWORD pid, const std::string& logPath)
+bool ListenForShellChanges(DWORD pid, const std::string& logPath, const std::string& classKey)
 {
     DeleteFileA(logPath.c_str());
     InsideView view(pid);
     DWORD registered = 0;
-    view.Call("ListenForShellChanges", logPath, &registered);
+    view.Call("ListenForShellChanges", logPath + "\n" + classKey, &registered);
     return registered == 1;
 }
 
-std::vector<DWORD> ShellChangesHeard(const std::string& logPath)
+std::vector<ShellChange> ShellChangesHeard(const std::string& logPath)
 {
-    std::vector<DWORD> events;
+    std::vector<ShellChange> changes;
     std::istringstream in(ReadWholeFile(logPath));
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            events.push_back(strtoul(line.c_str(), nullptr, 16));
-    return events;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t blank = line.find(' ');
+        if (blank != std::string::npos)
+            changes.push_back({(DWORD)strtoul(line.c_str(), nullptr, 16), line.substr(blank + 1)});
+    }
+    return changes;
 }
 
 }  // namespace wt

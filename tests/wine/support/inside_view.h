@@ -70,10 +70,16 @@ struct LiveWindow {
 // The window of process pid as its own process sees it.
 LiveWindow ReadLiveWindow(DWORD pid, HWND window);
 
-// Registers a window of process pid for every shell change notification;
-// each one it receives appends its event id to logPath. False when the
-// window could not be registered.
-bool ListenForShellChanges(DWORD pid, const std::string& logPath);
-std::vector<DWORD> ShellChangesHeard(const std::string& logPath);
+// Registers a window of process pid for every shell change notification
+// (Wine hands them only to windows of the process that sends them). Each
+// one it receives is noted in logPath with what the default value of
+// classKey below HKEY_CLASSES_ROOT was as it came. False when the window
+// could not be registered.
+bool ListenForShellChanges(DWORD pid, const std::string& logPath, const std::string& classKey);
+struct ShellChange {
+    DWORD event;
+    std::string classValue;  // "<missing>" when the key had no value
+};
+std::vector<ShellChange> ShellChangesHeard(const std::string& logPath);
 
 }  // namespace wt

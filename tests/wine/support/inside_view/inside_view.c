@@ -205,20 +205,29 @@ __declspec(dllexport) DWORD WINAPI Describe(LPVOID block)
     return (DWORD)reply.used;
 }
 
-/* The shell notifications heard: "EVENT-IN-HEX\r\n" appended to a file. */
+/* The shell notifications heard, a line each appended to a file: the event
+   id in hex, a blank, and what the default value of one key below
+   HKEY_CLASSES_ROOT held when it came ("<missing>" when there was none),
+   so that a test sees whether it came after the change it announces. */
 static char g_noticeLog[MAX_PATH];
+static char g_noticeKey[256];
 static HANDLE g_listening;
 enum { NoticeMessage = WM_APP + 17 };
 
 static LRESULT CALLBACK NoticeWindowProc(HWND window, UINT message, WPARAM wp, LPARAM lp)
 {
     if (message == NoticeMessage) {
-        char line[32];
+        char line[600], value[512];
+        LONG size = sizeof value;
         DWORD written;
-        HANDLE file = CreateFileA(g_noticeLog, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                                  OPEN_ALWAYS, 0, NULL);
+        HANDLE file;
+        int n;
+        if (RegQueryValueA(HKEY_CLASSES_ROOT, g_noticeKey, value, &size) != ERROR_SUCCESS)
+            lstrcpyA(value, "<missing>");
+        n = wsprintfA(line, "%08lX %s\r\n", (DWORD)lp, value);
+        file = CreateFileA(g_noticeLog, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_ALWAYS, 0,
+                           NULL);
         if (file != INVALID_HANDLE_VALUE) {
-            int n = wsprintfA(line, "%08lX\r\n", (DWORD)lp);
             WriteFile(file, line, (DWORD)n, &written, NULL);
             CloseHandle(file);
         }
@@ -253,13 +262,21 @@ static DWORD WINAPI NoticeThread(LPVOID unused)
     return 0;
 }
 
-/* Request: the file that receives the notifications. Returns once the
-   window is registered: 1, or 0 when it could not be. */
+/* Request: the file that receives the notifications, a line feed, the key
+   whose default value each line notes. Returns once the window is
+   registered: 1, or 0 when it could not be. Once per process. */
 __declspec(dllexport) DWORD WINAPI ListenForShellChanges(LPVOID block)
 {
+    const char* request = (const char*)block;
+    const char* key = request;
     HANDLE thread;
     DWORD code = 0;
-    lstrcpynA(g_noticeLog, (const char*)block, sizeof g_noticeLog);
+    if (g_listening)
+        return 0;
+    while (*key && *key != '\n')
+        ++key;
+    lstrcpynA(g_noticeLog, request, (int)(key - request + 1 < MAX_PATH ? key - request + 1 : MAX_PATH));
+    lstrcpynA(g_noticeKey, *key ? key + 1 : key, sizeof g_noticeKey);
     g_listening = CreateEventA(NULL, TRUE, FALSE, NULL);
     thread = CreateThread(NULL, 0, NoticeThread, NULL, 0, NULL);
     if (!thread)
