@@ -90,6 +90,7 @@ set(WINE_TEST_RUNS_uninstall_roundtrip_tests "")
 set(WINE_TEST_RUNS_self_removal_tests "")
 set(WINE_TEST_RUNS_uninstall_left_over_tests "")
 set(WINE_TEST_RUNS_uninstall_script_tests HandleReport)
+set(WINE_TEST_RUNS_without_machine_rights_tests "")
 # The reader that tests load into the program's processes to see what only
 # a window's own process can see (tests/wine/support/inside_view.h).
 add_library(InsideView SHARED ${CMAKE_SOURCE_DIR}/tests/wine/support/inside_view/inside_view.c)
