@@ -89,6 +89,9 @@ const BoxCase BoxCases[] = {
     {"ListedFileLeftOver", ListedFileLeftOver, uh::Caption(), "information", {IDOK}, IDOK},
 };
 
+// Failure messages name the row.
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 // The icon of the box's one static icon control; "none" without one.
 std::string IconOf(const wt::LiveWindow& box)
 {

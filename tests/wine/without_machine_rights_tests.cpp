@@ -206,7 +206,7 @@ TEST_F(WithoutMachineRights, SetupDoesTheUsersPartAndLeavesTheMachinesAlone)
 
         // The machine's part: as it was.
         EXPECT_EQ("", before.DiffTo(MachineState::Now()));
-        EXPECT_EQ(allUsersBefore, uh::Tree(AllUsersGroup()));
+        EXPECT_EQ("", uh::DiffMaps(allUsersBefore, uh::Tree(AllUsersGroup()))) << "the all-users group changed";
         if (registeredBefore) {
             EXPECT_EQ(wt::Join(earlier, "Molvane.exe"), wt::ReadString(HKEY_LOCAL_MACHINE, AppPathKey, ""));
         } else {
@@ -252,7 +252,7 @@ TEST_F(WithoutMachineRights, UninstallRemovesTheUsersPartAndLeavesTheMachinesEnt
     EXPECT_EQ("", before.DiffTo(MachineState::Now()));
     EXPECT_EQ(wt::Join(box->Folder(), "Molvane.exe"), wt::ReadString(HKEY_LOCAL_MACHINE, AppPathKey, ""));
     EXPECT_EQ("\"" + box->Exe() + "\"", wt::ReadString(HKEY_LOCAL_MACHINE, EntryKey, "UninstallString"));
-    EXPECT_EQ(allUsersBefore, uh::Tree(AllUsersGroup()));
+    EXPECT_EQ("", uh::DiffMaps(allUsersBefore, uh::Tree(AllUsersGroup()))) << "the all-users group changed";
     EXPECT_EQ("<missing>", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
     EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, "Molvane"));
     EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, std::string("CLSID\\") + ShellExtensionClass));
