@@ -236,6 +236,11 @@ static LRESULT CALLBACK NoticeWindowProc(HWND window, UINT message, WPARAM wp, L
     return DefWindowProcA(window, message, wp, lp);
 }
 
+/* Looked up here: a reader that only describes windows leaves shell32
+   unloaded in a process that has not loaded it. */
+typedef ULONG(WINAPI* RegisterNotify)(HWND, int, LONG, UINT, int, const SHChangeNotifyEntry*);
+static RegisterNotify shell32Register;
+
 static DWORD WINAPI NoticeThread(LPVOID unused)
 {
     WNDCLASSA wc;
@@ -251,8 +256,9 @@ static DWORD WINAPI NoticeThread(LPVOID unused)
     window = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
     everything.pidl = NULL;
     everything.fRecursive = TRUE;
-    if (!window || !SHChangeNotifyRegister(window, SHCNRF_ShellLevel | SHCNRF_InterruptLevel, SHCNE_ALLEVENTS,
-                                           NoticeMessage, 1, &everything)) {
+    if (!window || !shell32Register ||
+        !shell32Register(window, SHCNRF_ShellLevel | SHCNRF_InterruptLevel, SHCNE_ALLEVENTS, NoticeMessage, 1,
+                         &everything)) {
         SetEvent(g_listening);
         return 1;
     }
@@ -277,6 +283,8 @@ __declspec(dllexport) DWORD WINAPI ListenForShellChanges(LPVOID block)
         ++key;
     lstrcpynA(g_noticeLog, request, (int)(key - request + 1 < MAX_PATH ? key - request + 1 : MAX_PATH));
     lstrcpynA(g_noticeKey, *key ? key + 1 : key, sizeof g_noticeKey);
+    shell32Register = (RegisterNotify)(void (*)(void))GetProcAddress(LoadLibraryA("shell32.dll"),
+                                                                      "SHChangeNotifyRegister");
     g_listening = CreateEventA(NULL, TRUE, FALSE, NULL);
     thread = CreateThread(NULL, 0, NoticeThread, NULL, 0, NULL);
     if (!thread)
