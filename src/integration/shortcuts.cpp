@@ -98,8 +98,10 @@ static const struct {
 static void ApplyProgramGroup(int csidl, bool create, char* groupPath)
 {
     char group[PathCapacity];
-    // One byte stays free behind the terminator for DeleteFolderTree.
-    if (!SpecialFolderPath(csidl, group) || !JoinPath(group, sizeof group - 1, group, GroupName))
+    // One byte stays free behind the terminator for DeleteFolderTree. (The
+    // probe's seam stands for a programs folder the user may not change.)
+    if (!SpecialFolderPath(csidl, group) || !JoinPath(group, sizeof group - 1, group, GroupName) ||
+        TEST_CHANGE_DENIED(group))
         return;
     if (!create) {
         DeleteFolderTree(group);

@@ -33,6 +33,17 @@ void TestRecordNumber(const char* event, unsigned long number)
     TestRecord(event, text);
 }
 
+bool TestChangeDenied(const char* path)
+{
+    char folder[1024];
+    DWORD n = GetEnvironmentVariableA("MOLVANE_DENIED_FOLDER", folder, sizeof folder);
+    if (n == 0 || n >= sizeof folder || lstrlenA(path) < (int)n)
+        return false;
+    char head[1024];
+    lstrcpynA(head, path, (int)n + 1);
+    return lstrcmpiA(head, folder) == 0 && (path[n] == '\\' || path[n] == '\0');
+}
+
 void TestFaultPoint()
 {
     static long remaining = -2;

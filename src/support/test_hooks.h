@@ -17,15 +17,22 @@ void TestFaultPoint();
 // static construction: the store is zero-initialised data.
 void TestStamp(const char* step);
 void TestWriteStamps();
+// True when path is the folder that MOLVANE_DENIED_FOLDER names, or lies
+// below it: a folder in which the probe makes no change, as a user without
+// the right to change it would find it. Wine applies no folder security to
+// file operations, and the tests run as root, whom no Unix permission stops.
+bool TestChangeDenied(const char* path);
 #define TEST_RECORD(event, detail) TestRecord(event, detail)
 #define TEST_RECORD_NUMBER(event, number) TestRecordNumber(event, number)
 #define TEST_FAULT_POINT() TestFaultPoint()
 #define TEST_STAMP(step) TestStamp(step)
 #define TEST_WRITE_STAMPS() TestWriteStamps()
+#define TEST_CHANGE_DENIED(path) TestChangeDenied(path)
 #else
 #define TEST_RECORD(event, detail) ((void)0)
 #define TEST_RECORD_NUMBER(event, number) ((void)0)
 #define TEST_FAULT_POINT() ((void)0)
 #define TEST_STAMP(step) ((void)0)
 #define TEST_WRITE_STAMPS() ((void)0)
+#define TEST_CHANGE_DENIED(path) false
 #endif

@@ -6,6 +6,7 @@
 #include "res/resource_ids.h"
 #include "support/product_names.h"
 #include "support/dialog_driver.h"
+#include "support/inside_view.h"
 #include "support/wine_test.h"
 #include "support/winhelp_stand_in.h"
 
@@ -59,7 +60,13 @@ private:
 class CompletionDialog : public ::testing::Test {
 protected:
     void SetUp() override { log = wt::FreshTestLog("C:\\probe.log"); }
-    void TearDown() override { wt::CloseOtherWindows(run.Pid()); }
+    // The folder window that a finished setup opens is ended with its
+    // process, so that none comes up over the next test's dialog.
+    void TearDown() override
+    {
+        wt::CloseOtherWindows(run.Pid());
+        wt::EndFolderWindowProcesses();
+    }
     // Setup from folder (current directory: current, else folder), confirmed.
     static HWND Confirm(wt::SetupRun& run, const std::string& folder, const std::string& current = "")
     {
@@ -106,6 +113,30 @@ TEST_F(CompletionDialog, ShowsTheCurrentFolderAndRunsTheProgramTwice)
         EXPECT_EQ(std::vector<std::string>(n, quoted), Starts(folder));
         EXPECT_TRUE(IsWindowVisible(done));
     }
+    wt::PressLater(done, IDOK);
+    EXPECT_EQ(0u, run.child.Wait(15000));
+}
+
+// The banner line in the bold Song typeface of the Simplified Chinese
+// character set, named by its code-page-936 bytes whatever the system's
+// code page; the other texts keep the dialog's font. The dialog holds the
+// program's own icon.
+TEST_F(CompletionDialog, ShowsTheBannerInBoldSongAndTheProgramIcon)
+{
+    HWND done = Open("C:\\Molvane\\banner");
+    ASSERT_TRUE(done);
+    wt::LiveWindow live = wt::ReadLiveWindow(run.Pid(), done);
+    const wt::LiveControl* banner = live.Control(IDC_BANNER);
+    ASSERT_TRUE(banner != nullptr);
+    ASSERT_TRUE(banner->font.own) << "no font of its own";
+    EXPECT_EQ("\xCB\xCE\xCC\xE5", banner->font.face);
+    EXPECT_EQ(700, banner->font.weight);
+    EXPECT_EQ((unsigned)GB2312_CHARSET, banner->font.charset);
+    EXPECT_EQ(-12, banner->font.height);
+    const wt::LiveControl* folder = live.Control(IDC_FOLDER);
+    ASSERT_TRUE(folder != nullptr);
+    EXPECT_EQ(live.font.weight, folder->font.weight);
+    EXPECT_TRUE(wt::ShowsProgramIcon(run.Pid(), done));
     wt::PressLater(done, IDOK);
     EXPECT_EQ(0u, run.child.Wait(15000));
 }

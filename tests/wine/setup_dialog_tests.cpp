@@ -53,24 +53,6 @@ bool IsoExpected()
            lstrcmpiA(type.c_str(), "Molvane.ZIP") == 0;
 }
 
-// The program's box icon, whose strap is the one yellow thing in the
-// caption. (Wine answers WM_GETICON from another process with nothing.)
-bool ShowsProgramIcon(HWND window)
-{
-    RECT r;
-    GetWindowRect(window, &r);
-    int captionBottom = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
-    HDC screen = GetDC(nullptr);
-    bool found = false;
-    for (int y = r.top; y < captionBottom && !found; ++y)
-        for (int x = r.left; x < r.left + 40 && !found; ++x) {
-            COLORREF c = GetPixel(screen, x, y);
-            found = GetRValue(c) > 180 && GetGValue(c) > 150 && GetBValue(c) < 100;
-        }
-    ReleaseDC(nullptr, screen);
-    return found;
-}
-
 class SetupDialog : public ::testing::Test {
 protected:
     void SetUp() override
@@ -119,7 +101,7 @@ TEST_F(SetupDialog, FirstRunShowsTheDefaults)
                       u8"外壳集成在档案文件的关联菜单中提供了诸如“释放”等各项便利的工具，所以通常没有理由禁用它。\n"
                       u8"   点击“帮助”按钮阅读关于这些选项的更多细节描述。"),
               explanation);
-    EXPECT_TRUE(ShowsProgramIcon(dialog));
+    EXPECT_TRUE(wt::ShowsProgramIcon(run.Pid(), dialog));
     wt::Screenshot(dialog, "setup_dialog");
 
     // The explanation takes the dialog's face colour: a blank spot low in it.

@@ -1,5 +1,6 @@
 #include "dialog_driver.h"
 
+#include "inside_view.h"
 #include "wine_test.h"
 
 #include <string.h>
@@ -156,6 +157,47 @@ std::vector<std::string> HelpTopicsOpened(HWND dialog, const std::string& log, D
     TypeKey(dialog, VK_F1);
     DismissForeignBox(viewerTimeoutMs);
     return LogDetails(log, "WinHelp");
+}
+
+// The icon's strap is the one yellow thing in the caption.
+static bool CaptionShowsYellow(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    int captionBottom = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    HDC screen = GetDC(nullptr);
+    bool found = false;
+    for (int y = r.top; y < captionBottom && !found; ++y)
+        for (int x = r.left; x < r.left + 40 && !found; ++x) {
+            COLORREF c = GetPixel(screen, x, y);
+            found = GetRValue(c) > 180 && GetGValue(c) > 150 && GetBValue(c) < 100;
+        }
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// A window that has just come up may not have drawn its caption yet: the
+// frame is drawn again, and the screen read until it shows the icon.
+static bool CaptionShowsIcon(HWND window, DWORD timeoutMs = 5000)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    DWORD start = GetTickCount();
+    while (!CaptionShowsYellow(window)) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+::testing::AssertionResult ShowsProgramIcon(DWORD pid, HWND window)
+{
+    std::string held = ReadLiveWindow(pid, window).bigIcon;
+    if (held != "XQVICON")
+        return ::testing::AssertionFailure() << "the big icon held is " << held << ", not XQVICON";
+    if (!CaptionShowsIcon(window))
+        return ::testing::AssertionFailure() << "the caption does not show the icon";
+    return ::testing::AssertionSuccess();
 }
 
 const OptionBox OptionBoxes[18] = {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "wine_test.h"
 
 namespace wt {
@@ -49,6 +51,11 @@ std::vector<std::string> HelpTopicsOpened(HWND dialog, const std::string& log, D
 // Ends the visible top-level windows of processes other than this one and
 // pid (help viewers and folder windows opened on the program's behalf).
 void CloseOtherWindows(DWORD pid);
+
+// The program's dialog icon as a window of process pid shows it: held as its
+// big icon (the icon group XQVICON, as the window's own process names it)
+// and drawn in its caption.
+::testing::AssertionResult ShowsProgramIcon(DWORD pid, HWND window);
 
 // The setup dialog's check boxes and where each choice is stored below
 // HKEY_CURRENT_USER\Software\Molvane (ISO: never stored, name null).

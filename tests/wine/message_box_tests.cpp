@@ -1,0 +1,137 @@
+// wine-versions: win10 win98
+// Every message box the program shows, read from the live box in the
+// program's own process: the icon its static icon control holds and the
+// buttons it offers. One row a box; a new box is a new row.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/inside_view.h"
+#include "support/wine_test.h"
+#include "uninstall_harness.h"
+
+namespace {
+
+// What a row starts to bring its box up, and what it keeps while the box
+// is read: the installation folder, the process that shows the box, files
+// held open.
+struct Scene {
+    uh::Sandbox box{"install"};
+    wt::Child child;
+    std::vector<HANDLE> held;
+    Scene()
+    {
+        box.RecordInterpreter();
+        wt::MakeInstallFolder(box.Folder(), wt::Build::Release);
+    }
+    ~Scene()
+    {
+        for (HANDLE h : held)
+            CloseHandle(h);
+    }
+    bool Start(const std::string& switches)
+    {
+        std::string line = "\"" + box.Exe() + "\"" + (switches.empty() ? "" : " " + switches);
+        return wt::Start(child, line, box.Root());
+    }
+    HWND NextBox() { return wt::WaitForWindow(child.pi.dwProcessId, "#32770", 20000); }
+    // Answers the uninstall confirmation and returns the box that follows it.
+    HWND BoxAfterYes()
+    {
+        HWND question = NextBox();
+        if (!question)
+            return nullptr;
+        PostMessageA(question, WM_COMMAND, IDYES, 0);
+        return wt::WaitGone(question) ? NextBox() : nullptr;
+    }
+};
+
+HWND UninstallConfirmation(Scene& s)
+{
+    s.box.WriteList("Molvane.exe\r\n");
+    return s.Start("") ? s.NextBox() : nullptr;
+}
+
+HWND ListCannotBeOpened(Scene& s)
+{
+    DeleteFileA(s.box.Path("Uninstall.lst").c_str());
+    return s.Start("") ? s.BoxAfterYes() : nullptr;
+}
+
+HWND ExecutableLeftAfterRemovalScript(Scene& s) { return s.Start("/warning") ? s.NextBox() : nullptr; }
+
+HWND ListedFileLeftOver(Scene& s)
+{
+    wt::WriteWholeFile(s.box.Path("manual.txt"), "x");
+    s.box.WriteList("manual.txt\r\nMolvane.exe\r\n");
+    s.held.push_back(CreateFileA(s.box.Path("manual.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (s.held.back() == INVALID_HANDLE_VALUE)
+        return nullptr;
+    return s.Start("") ? s.BoxAfterYes() : nullptr;
+}
+
+struct BoxCase {
+    const char* name;
+    HWND (*show)(Scene&);
+    std::string caption;
+    // The icon as the box's own process names it (see wt::LiveWindow).
+    const char* icon;
+    std::set<int> buttons;
+    int answer;
+};
+
+const BoxCase BoxCases[] = {
+    {"UninstallConfirmation", UninstallConfirmation, uh::Caption(), "question", {IDYES, IDNO}, IDNO},
+    {"ListCannotBeOpened", ListCannotBeOpened, uh::Caption(), "error", {IDOK}, IDOK},
+    {"ExecutableLeftAfterRemovalScript", ExecutableLeftAfterRemovalScript, uh::Caption(), "information", {IDOK}, IDOK},
+    {"ListedFileLeftOver", ListedFileLeftOver, uh::Caption(), "information", {IDOK}, IDOK},
+};
+
+// Failure messages name the row.
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
+// The icon of the box's one static icon control; "none" without one.
+std::string IconOf(const wt::LiveWindow& box)
+{
+    std::vector<std::string> icons;
+    for (const wt::LiveControl& c : box.controls)
+        if (lstrcmpiA(c.cls.c_str(), "Static") == 0 && (c.style & SS_TYPEMASK) == SS_ICON && (c.style & WS_VISIBLE))
+            icons.push_back(c.icon);
+    if (icons.size() > 1)
+        return "several icons";
+    return icons.empty() ? "none" : icons[0];
+}
+
+std::set<int> ButtonsOf(const wt::LiveWindow& box)
+{
+    std::set<int> ids;
+    for (const wt::LiveControl& c : box.controls)
+        if (lstrcmpiA(c.cls.c_str(), "Button") == 0 && (c.style & WS_VISIBLE))
+            ids.insert(c.id);
+    return ids;
+}
+
+class MessageBoxes : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(MessageBoxes, ShowTheirIconAndButtons)
+{
+    const BoxCase& c = GetParam();
+    Scene scene;
+    HWND box = c.show(scene);
+    ASSERT_TRUE(box != nullptr) << "no box";
+    wt::LiveWindow live = wt::ReadLiveWindow(scene.child.pi.dwProcessId, box);
+    ASSERT_TRUE(live.read) << "the box could not be read in its process";
+    EXPECT_EQ(c.caption, wt::Text(box));
+    EXPECT_EQ(c.icon, IconOf(live));
+    EXPECT_EQ(c.buttons, ButtonsOf(live));
+    PostMessageA(box, WM_COMMAND, c.answer, 0);
+    EXPECT_TRUE(wt::WaitGone(box));
+    EXPECT_EQ(0u, scene.child.Wait(20000));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBox, MessageBoxes, ::testing::ValuesIn(BoxCases),
+                         [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,264 @@
+// wine-versions: win10
+// Setup and uninstall by a user without an administrator's rights: the keys
+// of HKEY_LOCAL_MACHINE that the program writes are ones that user may read
+// but not change, and the all-users programs folder refuses every change.
+// What belongs to the user (associations, document types, shortcuts,
+// settings) is done all the same; the application path, the uninstall entry
+// and the shell extension's approval are not written, or stay, as is the
+// all-users program group; and nothing is said about it.
+//
+// Wine applies a key's security when the key is opened, so the keys are
+// denied through it. It never refuses to make a new key below one the user
+// may not change, though, as Windows does: the keys the program would make
+// there are made beforehand, empty, and denied like the rest. It applies no
+// security to files at all, and the tests run as root: the all-users
+// programs folder is denied through the probe build's seam
+// (MOLVANE_DENIED_FOLDER). The 95 family has neither key security nor an
+// all-users group, so the suite runs on the NT family only.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <sddl.h>
+#include <shlobj.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "res/resource_ids.h"
+#include "support/dialog_driver.h"
+#include "support/wine_test.h"
+#include "uninstall_harness.h"
+
+namespace {
+
+const std::string AppPathKey = std::string(uh::AppPathsKey()) + "\\Molvane.exe";
+const std::string EntryKey = std::string(uh::UninstallKey()) + "\\Molvane archiver";
+const std::string ApprovedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
+const char ShellExtensionClass[] = "{5C1E7A42-3B9D-4F60-A2C8-71D4E09B6F35}";
+
+// Keys as a user without rights finds them below HKEY_LOCAL_MACHINE: owned
+// by the system, readable by everyone and changed by no one. Everyone keeps
+// the right to change the security itself, which the program never uses;
+// the keys get their own back through it at the end of the scope.
+class ReadOnlyMachineKeys {
+public:
+    explicit ReadOnlyMachineKeys(const std::vector<std::string>& paths)
+    {
+        PSECURITY_DESCRIPTOR readOnly = nullptr;
+        ConvertStringSecurityDescriptorToSecurityDescriptorA("O:SYD:(A;;KR;;;WD)(A;;WDWO;;;WD)", SDDL_REVISION_1,
+                                                             &readOnly, nullptr);
+        for (const std::string& path : paths) {
+            HKEY key;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, READ_CONTROL | WRITE_DAC | WRITE_OWNER, &key) != 0) {
+                ADD_FAILURE() << "cannot open " << path;
+                continue;
+            }
+            std::vector<char> own(4096);
+            DWORD size = (DWORD)own.size();
+            if (RegGetKeySecurity(key, Parts, own.data(), &size) == 0 &&
+                RegSetKeySecurity(key, Parts, readOnly) == 0)
+                saved_.push_back({path, own});
+            else
+                ADD_FAILURE() << "cannot deny " << path;
+            RegCloseKey(key);
+        }
+        LocalFree(readOnly);
+    }
+    ~ReadOnlyMachineKeys()
+    {
+        for (auto& [path, own] : saved_) {
+            HKEY key;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, WRITE_DAC | WRITE_OWNER, &key) == 0) {
+                RegSetKeySecurity(key, Parts, own.data());
+                RegCloseKey(key);
+            }
+        }
+    }
+
+private:
+    static constexpr SECURITY_INFORMATION Parts = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    std::vector<std::pair<std::string, std::vector<char>>> saved_;
+};
+
+// The machine's side of the program: the application paths, the list of
+// installed programs and the approved shell extensions, whole.
+struct MachineState {
+    wt::RegSnapshot appPaths, uninstall, approved;
+    static MachineState Now()
+    {
+        return {wt::Snapshot(HKEY_LOCAL_MACHINE, uh::AppPathsKey()), wt::Snapshot(HKEY_LOCAL_MACHINE, uh::UninstallKey()),
+                wt::Snapshot(HKEY_LOCAL_MACHINE, ApprovedKey)};
+    }
+    std::string DiffTo(const MachineState& after) const
+    {
+        return wt::Diff(appPaths, after.appPaths) + wt::Diff(uninstall, after.uninstall) +
+               wt::Diff(approved, after.approved);
+    }
+};
+
+std::string AllUsersGroup() { return wt::Join(uh::ShellFolder(CSIDL_COMMON_PROGRAMS), "Molvane"); }
+std::string UserGroup() { return wt::Join(uh::ShellFolder(CSIDL_PROGRAMS), "Molvane"); }
+std::string DesktopLink() { return wt::Join(uh::ShellFolder(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk"); }
+
+// An administrator's silent setup from folder, its folder window ended.
+void SetUpAsAdministrator(const std::string& folder)
+{
+    ASSERT_EQ(0u, wt::Run("\"" + wt::Join(folder, "Uninstall.exe") + "\" /setup /s", folder, 60000));
+    wt::CloseOtherWindows(0);
+    wt::EndFolderWindowProcesses();
+}
+
+// Nothing of the product anywhere, as on a machine that never had it.
+void RemoveEveryTrace()
+{
+    for (const std::string& key : {AppPathKey, EntryKey})
+        wt::DeleteTree(HKEY_LOCAL_MACHINE, key);
+    HKEY approved;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ApprovedKey.c_str(), 0, KEY_SET_VALUE, &approved) == 0) {
+        RegDeleteValueA(approved, ShellExtensionClass);
+        RegCloseKey(approved);
+    }
+    for (const char* key : {".xqv", ".zip", "Molvane", "Molvane.ZIP", "Molvane.REV", ".rev"})
+        wt::DeleteTree(HKEY_CLASSES_ROOT, key);
+    wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
+    wt::RemoveTree(AllUsersGroup());
+    wt::RemoveTree(UserGroup());
+    DeleteFileA(DesktopLink().c_str());
+}
+
+void MakeEmptyKey(const std::string& path)
+{
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) == 0)
+        RegCloseKey(key);
+}
+
+class WithoutMachineRights : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RemoveEveryTrace();
+        box.reset(new uh::Sandbox("install"));
+        box->RecordInterpreter();
+        wt::MakeInstallFolder(box->Folder(), wt::Build::Probe);
+    }
+    void TearDown() override
+    {
+        denied.reset();
+        box.reset();
+        RemoveEveryTrace();
+    }
+    // From here on the machine's keys and the all-users programs folder
+    // are the user's to read only.
+    void LoseRights()
+    {
+        locked.reset(new ReadOnlyMachineKeys({AppPathKey, EntryKey, ApprovedKey}));
+        denied.reset(new uh::ScopedEnv("MOLVANE_DENIED_FOLDER", uh::ShellFolder(CSIDL_COMMON_PROGRAMS)));
+    }
+    // The keys get their security back before they are removed.
+    void Restore() { locked.reset(); }
+    std::unique_ptr<uh::Sandbox> box;
+    std::unique_ptr<ReadOnlyMachineKeys> locked;
+    std::unique_ptr<uh::ScopedEnv> denied;
+};
+
+// Setup with its dialogs, confirmed with a desktop shortcut: the user's
+// part is done and shown as usual, the machine's is not, and the only
+// windows are the two dialogs. A machine where the product was never
+// registered, and one where an administrator registered it from another
+// folder: both keep what they had.
+TEST_F(WithoutMachineRights, SetupDoesTheUsersPartAndLeavesTheMachinesAlone)
+{
+    for (bool registeredBefore : {false, true}) {
+        SCOPED_TRACE(registeredBefore ? "registered by an administrator before" : "never registered");
+        std::string earlier = wt::Join(box->Root(), "earlier");
+        if (registeredBefore) {
+            wt::MakeInstallFolder(earlier, wt::Build::Release);
+            SetUpAsAdministrator(earlier);
+            wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
+            wt::RemoveTree(UserGroup());
+            ASSERT_TRUE(wt::FileExists(AllUsersGroup()));
+        } else {
+            MakeEmptyKey(AppPathKey);
+            MakeEmptyKey(EntryKey);
+        }
+        std::map<std::string, std::string> allUsersBefore = uh::Tree(AllUsersGroup());
+        LoseRights();
+        MachineState before = MachineState::Now();
+
+        wt::SetupRun run;
+        ASSERT_TRUE(run.Start(box->Folder()));
+        HWND setup = run.SetupDialog();
+        ASSERT_TRUE(setup);
+        wt::Press(setup, IDC_DESKTOP);
+        ASSERT_TRUE(wt::IsChecked(setup, IDC_PROGRAMS));
+        ASSERT_TRUE(wt::IsChecked(setup, IDC_SHELLEXT));
+        wt::PressLater(setup, IDOK);
+        HWND done = run.CompletionDialog(30000);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(std::vector<HWND>{done}, wt::TopWindows(run.Pid())) << "a window besides the completion dialog";
+        wt::PressLater(done, IDOK);
+        EXPECT_EQ(0u, run.child.Wait(15000));
+        wt::CloseOtherWindows(run.Pid());
+        wt::EndFolderWindowProcesses();
+
+        // The machine's part: as it was.
+        EXPECT_EQ("", before.DiffTo(MachineState::Now()));
+        EXPECT_EQ("", uh::DiffMaps(allUsersBefore, uh::Tree(AllUsersGroup()))) << "the all-users group changed";
+        if (registeredBefore) {
+            EXPECT_EQ(wt::Join(earlier, "Molvane.exe"), wt::ReadString(HKEY_LOCAL_MACHINE, AppPathKey, ""));
+        } else {
+            EXPECT_EQ("<missing>", wt::ReadString(HKEY_LOCAL_MACHINE, AppPathKey, ""));
+            EXPECT_EQ("<missing>", wt::ReadString(HKEY_LOCAL_MACHINE, EntryKey, "UninstallString"));
+            EXPECT_FALSE(wt::FileExists(AllUsersGroup()));
+        }
+        // The user's part: done.
+        std::string program = wt::Join(box->Folder(), "Molvane.exe");
+        EXPECT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
+        EXPECT_EQ("\"" + program + "\" \"%1\"", wt::ReadString(HKEY_CLASSES_ROOT, "Molvane\\shell\\open\\command", ""));
+        EXPECT_EQ(program + ",1", wt::ReadString(HKEY_CLASSES_ROOT, "Molvane.REV\\DefaultIcon", ""));
+        EXPECT_TRUE(wt::KeyExists(HKEY_CLASSES_ROOT, std::string("CLSID\\") + ShellExtensionClass));
+        EXPECT_EQ(1u, wt::StoredOptionValues()["Setup\\Links\\Desktop"]);
+        EXPECT_TRUE(wt::FileExists(DesktopLink()));
+        EXPECT_TRUE(wt::FileExists(wt::Join(UserGroup(), "Molvane.lnk")));
+
+        Restore();
+        denied.reset();
+        RemoveEveryTrace();
+    }
+}
+
+// Uninstall of an administrator's setup: the user's part goes, the
+// machine's stays as it was, the removal script is started, and nothing is
+// said after the confirmation.
+TEST_F(WithoutMachineRights, UninstallRemovesTheUsersPartAndLeavesTheMachinesEntries)
+{
+    SetUpAsAdministrator(box->Folder());
+    ASSERT_TRUE(wt::FileExists(AllUsersGroup()));
+    ASSERT_TRUE(wt::FileExists(UserGroup()));
+    ASSERT_NE("<missing>", wt::ReadString(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClass));
+    std::map<std::string, std::string> allUsersBefore = uh::Tree(AllUsersGroup());
+    LoseRights();
+    MachineState before = MachineState::Now();
+    box->WriteList("Molvane.exe\r\nxqvext.dll\r\n");
+
+    wt::Child child;
+    box->Run(child, IDYES);
+    EXPECT_EQ(0u, child.Wait(30000)) << "it did not end: a message waits for an answer";
+    EXPECT_NE("", box->AwaitRecordedCommand());
+
+    EXPECT_EQ("", before.DiffTo(MachineState::Now()));
+    EXPECT_EQ(wt::Join(box->Folder(), "Molvane.exe"), wt::ReadString(HKEY_LOCAL_MACHINE, AppPathKey, ""));
+    EXPECT_EQ("\"" + box->Exe() + "\"", wt::ReadString(HKEY_LOCAL_MACHINE, EntryKey, "UninstallString"));
+    EXPECT_EQ("", uh::DiffMaps(allUsersBefore, uh::Tree(AllUsersGroup()))) << "the all-users group changed";
+    EXPECT_EQ("<missing>", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
+    EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, "Molvane"));
+    EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, std::string("CLSID\\") + ShellExtensionClass));
+    EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, "Software\\Molvane"));
+    EXPECT_FALSE(wt::FileExists(UserGroup()));
+    EXPECT_FALSE(wt::FileExists(box->Path("Molvane.exe")));
+}
+
+}  // namespace
