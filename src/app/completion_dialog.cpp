@@ -6,7 +6,7 @@
 #include "app/dialog_controls.h"
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
-#include "support/ole_session.h"
+#include "support/com_session.h"
 #include "support/text.h"
 #include "support/product_names.h"
 
@@ -42,10 +42,10 @@ static void RunMainProgram()
     }
 }
 
-// The shell may hand the verb to an extension of its own, which needs OLE.
+// The shell may hand the verb to an extension of its own, through COM.
 void OpenInShell(const char* target)
 {
-    StartOle();
+    StartCom();
     ShellExecuteA(NULL, "open", target, NULL, "", SW_SHOWNORMAL);
 }
 

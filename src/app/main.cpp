@@ -7,7 +7,7 @@
 #include "app/single_instance.h"
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
-#include "support/ole_session.h"
+#include "support/com_session.h"
 #include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
@@ -31,7 +31,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     // One setup or uninstall at a time; the removal script's calls pass.
     if ((choice.mode == RunMode::Uninstall || choice.mode == RunMode::Setup) && !ClaimSingleInstance())
         choice.mode = RunMode::Nothing;
-    // OLE is started where a mode first needs it (support/ole_session.h).
+    // COM is started where a mode first needs it (support/com_session.h).
     switch (choice.mode) {
     case RunMode::Uninstall:
         Uninstall();
@@ -49,7 +49,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     case RunMode::Nothing:
         break;
     }
-    EndOle();
+    EndCom();
     TEST_STAMP("tear-down");
     return 0;
 }

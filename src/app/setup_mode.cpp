@@ -7,7 +7,7 @@
 #include "app/setup_dialog.h"
 #include "integration/doc_types.h"
 #include "lang/ext_resource.h"
-#include "support/ole_session.h"
+#include "support/com_session.h"
 #include "support/platform.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
@@ -41,7 +41,7 @@ void ApplySetupChoices(const IntegrationOptions& options)
 // calls may use it.
 static void RunSetupDialogs()
 {
-    StartOle();
+    StartComForDialogs();
     HMODULE richEdit = LoadRichEdit();
     TEST_STAMP("riched32");
     DialogIcon = LoadIconA(ResourceInstance, "XQVICON");
@@ -68,9 +68,8 @@ static void RunSetupDialogs()
 // stored one as read, since showing a record and collecting it again keeps
 // flags 0 to 11 and 20 to 25 as they were read (each 0 or 1; the greyed
 // shell-extension choices included) and leaves 12 to 19 as the dialog
-// starts them, 0. No window is made: the first is the one the shell makes
-// for its conversation with the folder windows' server when the program
-// group is opened.
+// starts them, 0. It makes no window: COM is started without one where the
+// links are written.
 static void RunSilentSetup()
 {
     IntegrationOptions options;

@@ -383,22 +383,18 @@ std::string Joined(const std::vector<std::string>& items)
     return out;
 }
 
-// Neither dialog is made, nor anything loaded that only they use. The one
-// window is the platform's: COM's single-threaded apartment, which the shell
-// links need, keeps a message window of its own; a setup that writes no
-// link starts no COM and makes no window at all.
-TEST(SilentSetupLoads, NoDialogLibraryAndNoWindowOfItsOwn)
+// Neither dialog is made, nor anything loaded that only they use, nor any
+// window at all: COM is started without one, where a link is written.
+TEST(SilentSetupLoads, NoDialogLibraryAndNoWindow)
 {
     uh::Sandbox box("Molvane");
     wt::MakeInstallFolder(box.Folder(), wt::Build::Release);
     struct {
         const char* name;
         DWORD links;
-        std::vector<std::string> windows;
     } cases[] = {
-        // First, so that no program group is there to be removed.
-        {"no link", 0, {}},
-        {"links written", 1, {"OleMainThreadWndClass"}},
+        {"no link", 0},
+        {"links written", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,7 +405,7 @@ TEST(SilentSetupLoads, NoDialogLibraryAndNoWindowOfItsOwn)
             EXPECT_EQ(std::string::npos, module.find("riched")) << module;
             EXPECT_EQ(std::string::npos, module.find("side by side")) << module;
         }
-        EXPECT_EQ(c.windows, trace.windowClasses);
+        EXPECT_EQ(std::vector<std::string>{}, trace.windowClasses);
         RecordProperty(std::string("modules, ") + c.name, Joined(trace.modules));
         wt::CloseOtherWindows(0);
         wt::EndFolderWindowProcesses();
