@@ -22,6 +22,7 @@
 #include "support/pe_image.h"
 #include "support/shell_link.h"
 #include "support/wine_test.h"
+#include "uninstall_harness.h"
 
 namespace {
 
@@ -298,6 +299,137 @@ std::string Breakdown(const std::string& emptyExe)
     return table;
 }
 
+// Wine's trace of one run: when each module was loaded, from the first line
+// of the process to its last (the modules freed at its end).
+struct LoadTrace {
+    std::map<std::string, double> loadedAt;  // module file name, lower case -> ms after the start
+    double total = -1;
+};
+
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return (char)tolower(c); });
+    return text;
+}
+
+// Runs the command from the host side with Wine's module trace, which a
+// process under Wine cannot read of the processes it starts (it goes to their
+// Unix standard error), in the folder given; exeName picks the process out of
+// the trace (its children, a folder window, have their own lines).
+LoadTrace TraceLoads(const std::string& windowsCommand, const std::string& folder, const std::string& exeName)
+{
+    LoadTrace trace;
+    std::string file = wt::Env("MOLVANE_PREFIX_UNIX") + "/bench-trace.txt", times = file + ".times";
+    // The whole run is timed on the host, from the start of wine to its end:
+    // no trace line marks a process's end.
+    std::string script = "cd " + uh::ShellQuoted(uh::UnixPath(folder)) + " && s=$(date +%s%N) && WINEDEBUG=+pid,+timestamp,+loaddll wine " +
+                         windowsCommand + " 2>" + uh::ShellQuoted(file) + " >/dev/null </dev/null; e=$(date +%s%N); echo $(((e - s) / 1000)) >" +
+                         uh::ShellQuoted(times);
+    if (!uh::RunOnHost(script))
+        return trace;
+    std::string text = wt::ReadWholeFile(wt::FromUnix(file));
+    double hostMicroseconds = atof(wt::ReadWholeFile(wt::FromUnix(times)).c_str());
+    DeleteFileA(wt::FromUnix(file).c_str());
+    DeleteFileA(wt::FromUnix(times).c_str());
+    std::string pid;
+    double start = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        // time:pid:tid:class:channel:function message
+        size_t c1 = line.find(':'), c2 = c1 == std::string::npos ? c1 : line.find(':', c1 + 1);
+        if (c2 == std::string::npos)
+            continue;
+        double t = atof(line.c_str()) * 1000.0;
+        std::string linePid = line.substr(c1 + 1, c2 - c1 - 1);
+        size_t loaded = line.find("Loaded L\"");
+        std::string module;
+        if (loaded != std::string::npos) {
+            size_t close = line.find('"', loaded + 9);
+            // Wine writes each backslash of a name twice.
+            for (char c : LowerCase(line.substr(loaded + 9, close - loaded - 9)))
+                if (c != '\\' || module.empty() || module.back() != '\\')
+                    module += c;
+        }
+        if (pid.empty() && module.size() > exeName.size() &&
+            module.compare(module.size() - exeName.size() - 1, std::string::npos, "\\" + LowerCase(exeName)) == 0) {
+            pid = linePid;
+            start = t;
+        }
+        if (pid.empty() || linePid != pid)
+            continue;
+        if (module.empty())
+            continue;
+        std::string name = module.substr(module.rfind('\\') + 1);
+        if (module.find("winsxs") != std::string::npos)
+            name += " (side by side)";
+        if (!trace.loadedAt.count(name))
+            trace.loadedAt[name] = t - start;
+    }
+    if (!pid.empty() && hostMicroseconds > 0)
+        trace.total = hostMicroseconds / 1000.0;
+    return trace;
+}
+
+// Where a silent setup's time goes, by the trace of both programs: when the
+// modules that mark its phases were loaded, medians of several runs each.
+std::string TraceBreakdown(const std::string& peer)
+{
+    static const struct {
+        const char* module;
+        const char* phase;
+    } Marks[] = {
+        {"kernel32.dll", "the loader maps the program and the system's base"},
+        {"user32.dll", "the windowing library (user32, with the system's fonts)"},
+        {"shell32.dll", "the shell"},
+        {"ole32.dll", "COM"},
+        {"winex11.drv", "the display driver, for the first window (COM's apartment window in both)"},
+        {"uxtheme.dll", "themes, for that window"},
+        {"comctl32.dll", "the common controls"},
+        {"comctl32.dll (side by side)", "the common controls of version 6, for a dialog"},
+        {"riched32.dll", "the rich-edit control, for a dialog"},
+    };
+    std::string exe = wt::Join(OursFolder, "Uninstall.exe");
+    wt::MakeInstallFolder(OursFolder, wt::Build::Release);
+    std::map<std::string, std::vector<double>> ours, theirs;
+    std::vector<double> ourTotals, peerTotals, ratios;
+    for (int i = 0; i < Rounds; ++i) {
+        LoadTrace a = TraceLoads(Quote(exe) + " /setup /s", Outside, "Uninstall.exe");
+        CloseFolderWindows();
+        LoadTrace b = TraceLoads(Quote(peer) + " /S", Outside, peer.substr(peer.find_last_of('\\') + 1));
+        CloseFolderWindows();
+        if (a.total <= 0 || b.total <= 0)
+            continue;
+        for (auto& [name, ms] : a.loadedAt)
+            ours[name].push_back(ms);
+        for (auto& [name, ms] : b.loadedAt)
+            theirs[name].push_back(ms);
+        ourTotals.push_back(a.total);
+        peerTotals.push_back(b.total);
+        ratios.push_back(a.total / b.total);
+    }
+    if (ourTotals.empty())
+        return "No trace could be taken (the host could not be reached from the prefix).\n";
+    auto at = [](std::map<std::string, std::vector<double>>& m, const char* name) {
+        return m.count(name) ? Format("%.0f ms", Median(m[name])) : std::string("not loaded");
+    };
+    std::string table = "| the phase ends when this is loaded | what it is | Uninstall.exe | NSIS peer |\n"
+                        "|---|---|---|---|\n";
+    for (const auto& mark : Marks)
+        table += Format("| %s | %s | %s | %s |\n", mark.module, mark.phase, at(ours, mark.module).c_str(),
+                        at(theirs, mark.module).c_str());
+    table += Format("| **wine returns** | the rest of the integration, the links, the folder opened, the exit | "
+                    "**%.0f ms** | **%.0f ms** |\n",
+                    Median(ourTotals), Median(peerTotals));
+    table += Format("\nThe modules are timed from the line that loads the program's own image; the whole run from "
+                    "the start of `wine` on the host to its end. Ratio ours/peer of the traced runs (median of %zu "
+                    "pairs): %.2f; the trace slows the runs down, the more the more modules a run loads.\n",
+                    ratios.size(), Median(ratios));
+    return table;
+}
+
 // What loading each DLL the executable names costs a fresh process, in
 // table order: a DLL's own imports are counted with the first that needs them.
 std::string DllCosts()
@@ -509,6 +641,8 @@ int main(int argc, char** argv)
         section("Side by side with an NSIS installer doing the same work",
                 !peer.empty() && wt::FileExists(peer) ? SideBySide(peer, empty, notes) : SideBySideMissing());
         section("Where the time of a silent setup goes", Breakdown(empty));
+        if (!peer.empty() && wt::FileExists(peer))
+            section("A silent setup beside the peer's, by Wine's trace of both", TraceBreakdown(peer));
         section("What the DLLs cost", DllCosts());
     }
 

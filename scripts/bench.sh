@@ -6,14 +6,21 @@
 #   bench.sh --lists [ENTRIES]
 #                         only the list rows and the key tree, printed;
 #                         BENCHMARKS.md is left as it is
+#   bench.sh --load       the side-by-side rows again with a busy loop on
+#                         every core beside them; written into their own
+#                         section of BENCHMARKS.md
 # The NSIS peer is read from ../shared/peers/molvane-peer.nsi beside the
 # work tree (MOLVANE_PEER names another file) and built with makensis.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MOLVANE_BUILD_DIR:-$root/build}
 lists_only=""
+under_load=""
 if [ "${1:-}" = --lists ]; then
   lists_only=1
+  shift
+elif [ "${1:-}" = --load ]; then
+  under_load=1
   shift
 fi
 entries=${1:-10000}
@@ -59,6 +66,41 @@ fi
 
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
+if [ -n "$under_load" ]; then
+  [ -n "$peer_exe" ] || { echo "bench: --load needs the peer" >&2; exit 1; }
+  busy=()
+  for _ in $(seq "$(nproc)"); do
+    sh -c 'while :; do :; done' &
+    busy+=($!)
+  done
+  trap 'kill "${busy[@]}" 2>/dev/null; rm -rf "$results"' EXIT
+  echo "bench: the side-by-side rows with ${#busy[@]} busy loops beside them..."
+  MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" MOLVANE_TOOLS_DIR="$build/win/tools" \
+    MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_STANDIN_QUIET=1 \
+    "$root/scripts/wine-run.sh" "$build/win/bench/wine_bench.exe" "$(winpath "$results")\\wine.md" 0 \
+    "$(winpath "$peer_exe")" >"$results/wine.log" 2>&1 || { cat "$results/wine.log"; exit 1; }
+  kill "${busy[@]}" 2>/dev/null
+  {
+    echo "<!-- bench under load: begin -->"
+    echo "## The same with a busy loop on every core"
+    echo
+    echo "Measured $(date -u +%Y-%m-%d) with \`scripts/bench.sh --load\`: ${#busy[@]} busy loops (one a core) run beside"
+    echo "both programs for the whole measurement."
+    echo
+    sed 's/^## /### /' "$results/wine.md"
+    echo "<!-- bench under load: end -->"
+  } >"$results/load.md"
+  python3 - "$root/BENCHMARKS.md" "$results/load.md" <<'PY'
+import re, sys
+path, section = sys.argv[1], open(sys.argv[2], encoding="utf-8").read().rstrip("\n")
+text = open(path, encoding="utf-8").read() if __import__("os").path.exists(path) else ""
+pattern = re.compile(r"<!-- bench under load: begin -->.*?<!-- bench under load: end -->", re.S)
+text = pattern.sub(lambda m: section, text) if pattern.search(text) else text.rstrip("\n") + "\n\n" + section + "\n"
+open(path, "w", encoding="utf-8").write(text)
+PY
+  cat "$results/load.md"
+  exit 0
+fi
 echo "bench: Wine measurements (medians of several runs; a few minutes)..."
 MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" MOLVANE_TOOLS_DIR="$build/win/tools" \
   MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_STANDIN_QUIET=1 \

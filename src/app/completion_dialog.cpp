@@ -6,6 +6,7 @@
 #include "app/dialog_controls.h"
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
+#include "support/com_session.h"
 #include "support/text.h"
 #include "support/product_names.h"
 
@@ -41,7 +42,12 @@ static void RunMainProgram()
     }
 }
 
-void OpenInShell(const char* target) { ShellExecuteA(NULL, "open", target, NULL, "", SW_SHOWNORMAL); }
+// The shell may hand the verb to an extension of its own, through COM.
+void OpenInShell(const char* target)
+{
+    StartCom();
+    ShellExecuteA(NULL, "open", target, NULL, "", SW_SHOWNORMAL);
+}
 
 static void OpenInstalledFile(const char* name)
 {
@@ -57,7 +63,6 @@ static void InitCompletionDialog(HWND window)
     char folder[PathCapacity];
     if (CurrentFolder(folder))
         SendItemMessage(window, IDC_FOLDER, WM_SETTEXT, 0, (LPARAM)folder);
-    ConfirmIfSilent(window);
 }
 
 INT_PTR CALLBACK CompletionDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

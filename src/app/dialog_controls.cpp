@@ -17,9 +17,3 @@ __attribute__((noinline)) void SetDialogIcon(HWND dialog)
 {
     SendMessageA(dialog, WM_SETICON, ICON_BIG, (LPARAM)DialogIcon);
 }
-
-void ConfirmIfSilent(HWND dialog)
-{
-    if (SilentMode)
-        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-}

@@ -10,7 +10,5 @@ LRESULT SendItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM
 void SetBoxState(HWND dialog, int id, UINT state);
 UINT BoxState(HWND dialog, int id);
 
-// What the setup and the completion dialog do alike while they initialise:
-// the big icon, and in a silent run the confirmation by their own OK.
+// The big icon, which the setup and the completion dialog set alike.
 void SetDialogIcon(HWND dialog);
-void ConfirmIfSilent(HWND dialog);

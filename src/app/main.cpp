@@ -7,6 +7,7 @@
 #include "app/single_instance.h"
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
+#include "support/com_session.h"
 #include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
@@ -16,35 +17,6 @@ bool SilentMode;
 HICON DialogIcon;
 HFONT BannerFont;
 char ProgramGroupPath[PathCapacity];
-
-// "宋体" in code page 936, whatever the system's ANSI code page is.
-static const char SongTypeface[] = "\xCB\xCE\xCC\xE5";
-
-static HMODULE LoadRichEdit()
-{
-    // From the system folder only: a riched32.dll planted beside the
-    // executable must not be loaded.
-    char path[PathCapacity];
-    UINT n = GetSystemDirectoryA(path, sizeof path);
-    if (n == 0 || n >= sizeof path || !JoinPath(path, sizeof path, path, "riched32.dll"))
-        return NULL;
-    return LoadLibraryA(path);
-}
-
-// What only the dialogs of setup mode use: the rich-edit class of the setup
-// dialog, the icon both dialogs set and the completion dialog's banner font.
-// No other mode creates a window that could show them, so loading them here,
-// in the order start-up always used, changes nothing anyone can see.
-static HMODULE PrepareSetupDialogs()
-{
-    HMODULE richEdit = LoadRichEdit();
-    TEST_STAMP("riched32");
-    DialogIcon = LoadIconA(ResourceInstance, "XQVICON");
-    TEST_STAMP("dialog icon");
-    BannerFont = CreateFontA(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, SongTypeface);
-    TEST_STAMP("banner font");
-    return richEdit;
-}
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
@@ -59,21 +31,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     // One setup or uninstall at a time; the removal script's calls pass.
     if ((choice.mode == RunMode::Uninstall || choice.mode == RunMode::Setup) && !ClaimSingleInstance())
         choice.mode = RunMode::Nothing;
-    // COM serves the shell links of setup mode and the shell calls of setup
-    // and uninstall; the service modes make neither, so they leave ole32
-    // (and shell32) unloaded. Where it is started, it is started before any
-    // mode's work, as always.
-    bool ole = choice.mode == RunMode::Setup || choice.mode == RunMode::Uninstall;
-    if (ole)
-        OleInitialize(NULL);
-    TEST_STAMP("OleInitialize");
-    HMODULE richEdit = NULL;
+    // COM is started where a mode first needs it (support/com_session.h).
     switch (choice.mode) {
     case RunMode::Uninstall:
         Uninstall();
         break;
     case RunMode::Setup:
-        richEdit = PrepareSetupDialogs();
         RunSetupMode();
         break;
     case RunMode::Wait:
@@ -86,13 +49,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     case RunMode::Nothing:
         break;
     }
-
-    if (richEdit)
-        FreeLibrary(richEdit);
-    if (ole)
-        OleUninitialize();
-    if (BannerFont)
-        DeleteObject(BannerFont);
+    EndCom();
     TEST_STAMP("tear-down");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/context_items_dialog.h"
 #include "app/dialog_controls.h"
+#include "app/setup_mode.h"
 #include "integration/doc_types.h"
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
@@ -51,25 +52,19 @@ void EnableDialogItem(HWND window, int id, bool on) { EnableWindow(GetDlgItem(wi
 static void Confirm(HWND window)
 {
     CollectOptions(window, DialogOptions);
-    StoreIntegrationOptions(DialogOptions);
-    TEST_STAMP("options stored");
-    ApplyIntegration(DialogOptions, ProgramGroupPath);
-    RegisterUninstallEntry();
-    TEST_STAMP("RegisterUninstallEntry");
+    ApplySetupChoices(DialogOptions);
     EndDialog(window, 1);
 }
 
 static void InitSetupDialog(HWND window)
 {
     TEST_STAMP("setup dialog translated and laid out");
-    DialogOptions = IntegrationOptions();
-    ReadIntegrationOptions(DialogOptions);
+    ReadChoicesToConfirm(DialogOptions);
     TEST_STAMP("options read");
     ShowOptions(window, DialogOptions);
     SetForegroundWindow(window);
     SetDialogIcon(window);
     SendItemMessage(window, IDC_EXPLANATION, EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_BTNFACE));
-    ConfirmIfSilent(window);
 }
 
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -56,6 +56,12 @@ void ReadIntegrationOptions(IntegrationOptions& options)
         options.flag[other.flag] = ReadFlag(other.subKey, other.valueName, other.defaultValue);
 }
 
+void ReadChoicesToConfirm(IntegrationOptions& options)
+{
+    options = IntegrationOptions();
+    ReadIntegrationOptions(options);
+}
+
 void StoreIntegrationOptions(const IntegrationOptions& options)
 {
     // The ISO choice is never stored: it follows the ISO rule on every read.

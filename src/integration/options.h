@@ -24,6 +24,9 @@ struct IntegrationOptions {
 extern const char* const ArchiveKeyExtensions[ArchiveTypeCount];
 
 void ReadIntegrationOptions(IntegrationOptions& options);
+// The record the setup shows and confirms: flags 12 to 19 clear, the others
+// read from the stored choices.
+void ReadChoicesToConfirm(IntegrationOptions& options);
 void StoreIntegrationOptions(const IntegrationOptions& options);
 // groupPath: 1024 bytes, receives the program group's folder when flag 22 is set.
 void ApplyIntegration(const IntegrationOptions& options, char* groupPath);

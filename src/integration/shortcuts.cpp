@@ -8,6 +8,7 @@
 #include "integration/link_title.h"
 #include "lang/messages.h"
 #include "res/resource_ids.h"
+#include "support/com_session.h"
 #include "support/platform.h"
 #include "support/product_names.h"
 #include "support/test_hooks.h"
@@ -21,6 +22,7 @@ enum { GroupItemCount = 3, LinkPathUnits = 260 };
 
 bool CreateShellLink(const char* target, const char* linkPath, const char* description)
 {
+    StartCom();
     IShellLinkA* link = NULL;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&link)))
         return false;
@@ -67,6 +69,8 @@ bool DeleteFolderTree(char* path)
     operation.wFunc = FO_DELETE;
     operation.pFrom = path;
     operation.fFlags = FOF_NOCONFIRMATION | FOF_SILENT;
+    // The shell's copy hooks run in the operation, through COM.
+    StartCom();
     TEST_RECORD("SHFileOperation", path);
     return SHFileOperationA(&operation) == 0;
 }
