@@ -154,3 +154,12 @@ bool GiveBackWhole(const OwnedKey& key)
     }
     return true;
 }
+
+bool GiveBackRecordedValue(const OwnedKey& key, const char* name, const char* to)
+{
+    RecordPaths paths;
+    RegValueData value;
+    return HasWholeBackup(key) && ComposeRecordPaths(key, paths) &&
+           ReadRegValue(HKEY_CURRENT_USER, paths.previous, name, value) == ERROR_SUCCESS &&
+           WriteRegValue(HKEY_CLASSES_ROOT, to, name, value);
+}
