@@ -1,5 +1,7 @@
 #include "registry/registry.h"
 
+#include <string.h>
+
 #include "support/platform.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
@@ -288,11 +290,8 @@ bool DeleteRegValueIfWritten(HKEY root, const char* subPath, const char* valueNa
     }
     RegValueData stored;
     if (ReadRegValue(root, subPath, valueName, stored) != ERROR_SUCCESS || stored.type != type ||
-        stored.size != size)
+        stored.size != size || memcmp(stored.data, data, size) != 0)
         return false;
-    for (DWORD i = 0; i < size; ++i)
-        if (stored.data[i] != ((const BYTE*)data)[i])
-            return false;
     DeleteRegValue(root, subPath, valueName);
     return true;
 }
