@@ -220,6 +220,10 @@ TEST_F(ForeignRegistrations, ComeBackInEveryCharacter)
     wt::RegValue type{};
     EXPECT_TRUE(wt::ExactRead(Classes, ".ace", "", &type));
     EXPECT_EQ(rt::Sz("Molvane"), type) << ".ace is not held";
+    // Another archiver adds a verb of its own to the product's type, under a
+    // name outside the ANSI code page where the registry can hold one.
+    const std::string verb = wt::NtFamily() ? u8"Molvane\\shell\\用 Zapper® 解压" : "Molvane\\shell\\Zapper";
+    ASSERT_TRUE(wt::ExactPut(Classes, verb + "\\command", "", REG_SZ, wt::Stored(Sz("zapper.exe x \"%1\""))));
 
     RemoveIntegration();
     const wt::RegSnapshot after = Seeded();
