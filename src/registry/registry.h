@@ -9,11 +9,12 @@ enum { KeyPathCapacity = 256, TreePathCapacity = 200, SubKeyNameCapacity = 200 }
 
 // The program's own texts go through the narrow calls, in the ANSI code
 // page. What it copies, compares or deletes of another program's values
-// (ReadRegValue to DeleteRegValueIfHolds below, and the sub-keys of a tree
-// it deletes) goes through the calls of the registry's own width: the wide
-// ones on the NT family, whose registry holds UTF-16, so that no name or
-// text loses a character the ANSI code page lacks; the narrow ones on the
-// 95 family, whose registry is ANSI.
+// (ReadRegValue to DeleteRegValueIfWritten below, and the sub-keys of a
+// tree it deletes) goes through the calls of the registry's own width: the
+// wide ones on the NT family, whose registry holds UTF-16, so that no name
+// or text loses a character the ANSI code page lacks; the narrow ones on
+// the 95 family, whose registry is ANSI. Names the program passes are
+// narrow either way.
 //
 // A value taken whole, with its type and its bytes as those calls give
 // them: a name of up to 255 characters (the longest the 95 family allows)
@@ -55,8 +56,9 @@ bool ReadSettingsString(const char* subPath, const char* valueName, char* buffer
                         DWORD bufferSize);
 DWORD ReadSettingsDword(const char* subPath, const char* valueName, DWORD defaultValue);
 
-// The value as stored: ERROR_SUCCESS; ERROR_FILE_NOT_FOUND when the key or
-// the value is absent; ERROR_MORE_DATA when it does not fit.
+// The value as stored (a text in UTF-16 on the NT family): ERROR_SUCCESS;
+// ERROR_FILE_NOT_FOUND when the key or the value is absent; ERROR_MORE_DATA
+// when it does not fit.
 LONG ReadRegValue(HKEY root, const char* subPath, const char* valueName, RegValueData& value);
 bool WriteRegValue(HKEY root, const char* subPath, const char* valueName, const RegValueData& value);
 // True when every value of the key fits a RegValueData and its name fits
