@@ -120,14 +120,15 @@ std::set<std::string> SeededKeys()
     return keys;
 }
 
+bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+// Every seed on the NT family; on the 95 family the seeds its ANSI registry
+// can hold.
 bool Holdable(const Seed& s)
 {
-    bool text = s.type == REG_SZ || s.type == REG_EXPAND_SZ || s.type == REG_MULTI_SZ;
-    return wt::NtFamily() ||
-           (wt::InAnsiCodePage(s.key) && wt::InAnsiCodePage(s.name) && (!text || wt::InAnsiCodePage(s.data)));
+    return wt::NtFamily() || (wt::InAnsiCodePage(s.key) && wt::InAnsiCodePage(s.name) &&
+                              (!IsText(s.type) || wt::InAnsiCodePage(s.data)));
 }
-
-bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 void Plant()
 {
