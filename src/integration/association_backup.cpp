@@ -154,3 +154,15 @@ bool GiveBackWhole(const OwnedKey& key)
     }
     return true;
 }
+
+// A record cut short by a dying setup holds texts and no "Previous" value
+// yet, never a "Previous" value older than its texts: the copy is deleted
+// before the texts are written again.
+bool GiveBackRecordedValue(const OwnedKey& key, const char* name, const char* to)
+{
+    RecordPaths paths;
+    RegValueData value;
+    return ComposeRecordPaths(key, paths) &&
+           ReadRegValue(HKEY_CURRENT_USER, paths.previous, name, value) == ERROR_SUCCESS &&
+           WriteRegValue(HKEY_CLASSES_ROOT, to, name, value);
+}

@@ -28,3 +28,9 @@ bool BackUpPreviousOwner(const OwnedKey& key);
 // with nothing done, for a record of an older version, which holds only the
 // texts and is given back as those versions did.
 bool GiveBackWhole(const OwnedKey& key);
+// Writes the value of key's previous owner that the record's exact copy
+// holds under that name (the default value or "Content Type") into the key
+// to below HKEY_CLASSES_ROOT, type and bytes as they were; false, with
+// nothing done, when it holds no such value (as a record of an older
+// version holds none).
+bool GiveBackRecordedValue(const OwnedKey& key, const char* name, const char* to);

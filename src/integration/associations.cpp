@@ -160,13 +160,15 @@ void GiveBackFromTexts(const OwnedKey& key, const TextRecord& record)
 
 // A volume without a record of its own (it named the product before the
 // product took it, or a setup before volumes were recorded took it) follows
-// the native extension's recorded owner, as it always did.
-void GiveBackVolumeFromTexts(const char* volume, const TextRecord& native)
+// the native extension's recorded owner, as it always did: the values come
+// from the native extension's exact copy where its record holds one.
+void GiveBackVolumeFromTexts(const char* volume, const OwnedKey& nativeKey, const TextRecord& native)
 {
     if (native.existed && native.type[0]) {
-        if (native.content[0])
+        if (native.content[0] && !GiveBackRecordedValue(nativeKey, ContentTypeValue, volume))
             WriteRegString(HKEY_CLASSES_ROOT, volume, ContentTypeValue, native.content);
-        WriteClassDefault(volume, native.type);
+        if (!GiveBackRecordedValue(nativeKey, "", volume))
+            WriteClassDefault(volume, native.type);
     } else {
         DeleteClassKey(volume);
     }
@@ -175,20 +177,43 @@ void GiveBackVolumeFromTexts(const char* volume, const TextRecord& native)
 // The native type is given up: every volume still pointing at the product
 // goes back to its own record; one without a record follows the native
 // extension's, and only while that extension is still the product's.
-void GiveBackVolumes(const TextRecord* native)
+void GiveBackVolumes(const OwnedKey& nativeKey, const TextRecord* native)
 {
     for (int i = 0; i < VolumeCount; ++i) {
         OwnedKey volume;
         if (!ComposeVolumeKey(volume, i) || !IsOwnedByProduct(volume.name))
             continue;
         if (!GiveBackWhole(volume) && native)
-            GiveBackVolumeFromTexts(volume.name, *native);
+            GiveBackVolumeFromTexts(volume.name, nativeKey, *native);
     }
+}
+
+// The rule for a key another program holds now: the key is that program's,
+// and of it only what the product itself wrote goes, each value only while
+// it still holds exactly what the product wrote there. Those are the "New"
+// template's values in the ShellNew key: "FileName" naming the product's
+// template file beside this executable, "Data" holding the template's bytes.
+// The product writes no "NullFile" and no "Content Type" into a key it holds
+// (taking a key deletes its "Content Type"), and a value equal to one the
+// record holds may as well have been written again by the program it came
+// from; such values, and everything else there, stay. A ShellNew key that
+// removing the product's values leaves empty goes too.
+void RemoveOwnTemplate(const Extension& ext)
+{
+    const auto& empty = Templates[ext.zip];
+    const char* shellNew = ext.key.shellNew;
+    char path[PathCapacity];
+    bool removed = SiblingPath(path, empty.file) &&
+                   DeleteRegValueIfWritten(HKEY_CLASSES_ROOT, shellNew, "FileName", REG_SZ, path,
+                                           (DWORD)TextLength(path) + 1);
+    if (DeleteRegValueIfWritten(HKEY_CLASSES_ROOT, shellNew, "Data", REG_BINARY, empty.bytes, empty.size) || removed)
+        DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, shellNew);
 }
 
 __attribute__((noinline)) void GiveBack(const Extension& ext)
 {
-    // An extension another program holds now stays its own.
+    // An extension another program holds now stays its own, but for the
+    // product's own template values (RemoveOwnTemplate).
     bool owned = IsOwnedByProduct(ext.key.name);
     TextRecord record;
     if (owned)
@@ -197,9 +222,12 @@ __attribute__((noinline)) void GiveBack(const Extension& ext)
     // native extension only while it is still the product's, so a run that
     // died after giving the extension back could not give them back.
     if (ext.native)
-        GiveBackVolumes(owned ? &record : nullptr);
-    if (!owned)
+        GiveBackVolumes(ext.key, owned ? &record : nullptr);
+    if (!owned) {
+        if (ext.native || ext.zip)
+            RemoveOwnTemplate(ext);
         return;
+    }
     if (!GiveBackWhole(ext.key))
         GiveBackFromTexts(ext.key, record);
 }

@@ -1,5 +1,7 @@
 #include "registry/registry.h"
 
+#include <string.h>
+
 #include "support/platform.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
@@ -18,6 +20,31 @@ bool SettingsKeyPath(HKEY root, const char* subPath, char* path, size_t capacity
     return ok;
 }
 
+// A name in the width of the calls that take it.
+union RegName {
+    char narrow[ValueNameCapacity];
+    WCHAR wide[ValueNameCapacity];
+};
+
+// The width of the calls for another program's values: see registry.h.
+static bool WideValues() { return NtMajorVersion() != 0; }
+
+// The narrow or the wide form of a call. Both take the same arguments but
+// for the character type of their names, which the layer passes as the
+// address of a RegName (or of a narrow text, for the narrow calls).
+#define REG_CALL(call, wide) ((wide) ? (decltype(&call##A))(void (*)())call##W : call##A)
+
+// The text as a name for the calls of that width: the text itself for the
+// narrow calls, its UTF-16 form in buffer for the wide ones; NULL when it
+// does not fit.
+static const char* CallName(const char* text, RegName& buffer, bool wide)
+{
+    if (!wide)
+        return text;
+    return MultiByteToWideChar(CP_ACP, 0, text, -1, buffer.wide, ValueNameCapacity) ? buffer.narrow : NULL;
+}
+
+// Every key the layer writes values into is created or opened here.
 static HKEY CreateKeyForWrite(HKEY root, const char* subPath)
 {
     char path[KeyPathCapacity];
@@ -40,16 +67,25 @@ static HKEY OpenKey(HKEY root, const char* subPath, REGSAM access)
     return key;
 }
 
+// Every key the layer deletes is deleted here; name is relative to parent.
+static LONG DeleteKey(HKEY parent, const char* name, bool wide)
+{
+    TEST_FAULT_POINT();
+    return REG_CALL(RegDeleteKey, wide)(parent, name);
+}
+
 static bool WriteValue(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data,
-                       DWORD size)
+                       DWORD size, bool wide = false)
 {
     // The probe's kill points fall between whole writes: a write creates its
     // key and sets its value.
     TEST_FAULT_POINT();
-    HKEY key = CreateKeyForWrite(root, subPath);
+    RegName buffer;
+    const char* name = CallName(valueName, buffer, wide);
+    HKEY key = name ? CreateKeyForWrite(root, subPath) : NULL;
     if (!key)
         return false;
-    RegSetValueExA(key, valueName, 0, type, (const BYTE*)data, size);
+    REG_CALL(RegSetValueEx, wide)(key, name, 0, type, (const BYTE*)data, size);
     RegCloseKey(key);
     return true;
 }
@@ -76,6 +112,26 @@ bool WriteRegBinary(HKEY root, const char* subPath, const char* valueName, const
     return WriteValue(root, subPath, valueName, REG_BINARY, data, size);
 }
 
+// The value as stored, through the calls of that width: ERROR_SUCCESS;
+// ERROR_FILE_NOT_FOUND when the key or the value is absent; ERROR_MORE_DATA
+// when it does not fit.
+static LONG ReadValue(HKEY root, const char* subPath, const char* valueName, RegValueData& value, bool wide)
+{
+    RegName buffer;
+    const char* name = CallName(valueName, buffer, wide);
+    HKEY key = name ? OpenKey(root, subPath, KEY_QUERY_VALUE) : NULL;
+    if (!key)
+        return ERROR_FILE_NOT_FOUND;
+    value.size = ValueDataCapacity;
+    LONG status = REG_CALL(RegQueryValueEx, wide)(key, name, NULL, &value.type, value.data, &value.size);
+    RegCloseKey(key);
+    if (status == ERROR_SUCCESS)
+        value.data[value.size] = 0xFF;
+    else if (status != ERROR_MORE_DATA)
+        status = ERROR_FILE_NOT_FOUND;
+    return status;
+}
+
 bool ReadRegString(HKEY root, const char* subPath, const char* valueName, char* buffer, const char* defaultText,
                    DWORD bufferSize)
 {
@@ -83,7 +139,7 @@ bool ReadRegString(HKEY root, const char* subPath, const char* valueName, char* 
         return false;
     RegValueData value;
     bool ok = false;
-    if (ReadRegValue(root, subPath, valueName, value) == ERROR_SUCCESS) {
+    if (ReadValue(root, subPath, valueName, value, false) == ERROR_SUCCESS) {
         // A stored value without its terminator, or one that fills the
         // buffer exactly, still has to come back as a terminated text.
         DWORD size = value.size;
@@ -104,7 +160,7 @@ bool ReadRegString(HKEY root, const char* subPath, const char* valueName, char* 
 DWORD ReadRegDword(HKEY root, const char* subPath, const char* valueName, DWORD defaultValue)
 {
     RegValueData value;
-    if (ReadRegValue(root, subPath, valueName, value) != ERROR_SUCCESS || value.size != 4)
+    if (ReadValue(root, subPath, valueName, value, false) != ERROR_SUCCESS || value.size != 4)
         return defaultValue;
     const BYTE* bytes = value.data;
     return (DWORD)bytes[0] | ((DWORD)bytes[1] << 8) | ((DWORD)bytes[2] << 16) | ((DWORD)bytes[3] << 24);
@@ -115,50 +171,48 @@ LONG DeleteRegKey(HKEY root, const char* subPath)
     char path[KeyPathCapacity];
     if (!SettingsKeyPath(root, subPath, path, sizeof path))
         return ERROR_BUFFER_OVERFLOW;
-    TEST_FAULT_POINT();
-    return RegDeleteKeyA(root, path);
+    return DeleteKey(root, path, false);
 }
 
 __attribute__((noinline)) void DeleteClassKey(const char* subPath) { DeleteRegKey(HKEY_CLASSES_ROOT, subPath); }
 
 LONG ReadRegValue(HKEY root, const char* subPath, const char* valueName, RegValueData& value)
 {
-    HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
-    if (!key)
-        return ERROR_FILE_NOT_FOUND;
-    value.size = ValueDataCapacity;
-    LONG status = RegQueryValueExA(key, valueName, NULL, &value.type, value.data, &value.size);
-    RegCloseKey(key);
-    if (status == ERROR_SUCCESS)
-        value.data[value.size] = 0xFF;
-    else if (status != ERROR_MORE_DATA)
-        status = ERROR_FILE_NOT_FOUND;
-    return status;
+    return ReadValue(root, subPath, valueName, value, WideValues());
 }
 
 bool WriteRegValue(HKEY root, const char* subPath, const char* valueName, const RegValueData& value)
 {
-    return WriteValue(root, subPath, valueName, value.type, value.data, value.size);
+    return WriteValue(root, subPath, valueName, value.type, value.data, value.size, WideValues());
 }
 
-// Reads the value at index of an open key whole; ERROR_NO_MORE_ITEMS after
-// the last, ERROR_MORE_DATA when its name or its data does not fit.
-static __attribute__((noinline)) LONG EnumValue(HKEY key, DWORD index, char* name, RegValueData& value)
+// Reads the name of the value at index of an open key, and the value whole
+// unless value is NULL; ERROR_NO_MORE_ITEMS after the last, ERROR_MORE_DATA
+// when its name or its data does not fit.
+static __attribute__((noinline)) LONG EnumValue(HKEY key, DWORD index, RegName& name, RegValueData* value, bool wide)
 {
     DWORD nameLength = ValueNameCapacity;
-    value.size = ValueDataCapacity;
-    LONG status = RegEnumValueA(key, index, name, &nameLength, NULL, &value.type, value.data, &value.size);
-    if (status == ERROR_SUCCESS)
-        value.data[value.size] = 0xFF;
+    DWORD* type = NULL;
+    BYTE* data = NULL;
+    DWORD* size = NULL;
+    if (value) {
+        value->size = ValueDataCapacity;
+        type = &value->type;
+        data = value->data;
+        size = &value->size;
+    }
+    LONG status = REG_CALL(RegEnumValue, wide)(key, index, name.narrow, &nameLength, NULL, type, data, size);
+    if (status == ERROR_SUCCESS && value)
+        value->data[value->size] = 0xFF;
     return status;
 }
 
-static bool ValuesFit(HKEY key)
+static bool ValuesFit(HKEY key, bool wide)
 {
-    char name[ValueNameCapacity];
+    RegName name;
     RegValueData value;
     for (DWORD index = 0;; ++index) {
-        LONG status = EnumValue(key, index, name, value);
+        LONG status = EnumValue(key, index, name, &value, wide);
         if (status == ERROR_NO_MORE_ITEMS)
             return true;
         if (status != ERROR_SUCCESS)
@@ -171,7 +225,7 @@ bool RegValuesFit(HKEY root, const char* subPath)
     HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
     if (!key)
         return true;
-    bool fit = ValuesFit(key);
+    bool fit = ValuesFit(key, WideValues());
     RegCloseKey(key);
     return fit;
 }
@@ -181,18 +235,20 @@ bool CopyRegValues(HKEY fromRoot, const char* from, HKEY toRoot, const char* to)
     HKEY source = OpenKey(fromRoot, from, KEY_QUERY_VALUE);
     if (!source)
         return false;
-    bool ok = ValuesFit(source);
+    bool wide = WideValues();
+    bool ok = ValuesFit(source, wide);
     HKEY target = ok ? CreateKeyForWrite(toRoot, to) : NULL;
     ok = target != NULL;
-    char name[ValueNameCapacity];
+    RegName name;
     RegValueData value;
     for (DWORD index = 0; ok; ++index) {
-        LONG status = EnumValue(source, index, name, value);
+        LONG status = EnumValue(source, index, name, &value, wide);
         if (status == ERROR_NO_MORE_ITEMS)
             break;
         TEST_FAULT_POINT();
         ok = status == ERROR_SUCCESS &&
-             RegSetValueExA(target, name, 0, value.type, value.data, value.size) == ERROR_SUCCESS;
+             REG_CALL(RegSetValueEx, wide)(target, name.narrow, 0, value.type, value.data, value.size) ==
+                 ERROR_SUCCESS;
     }
     if (target)
         RegCloseKey(target);
@@ -205,19 +261,39 @@ void DeleteRegValues(HKEY root, const char* subPath)
     HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE | KEY_SET_VALUE);
     if (!key)
         return;
+    bool wide = WideValues();
     // Deleting a value moves the later ones down to its index; the index
     // goes on only past values that stay.
     for (DWORD index = 0;;) {
-        char name[ValueNameCapacity];
-        DWORD nameLength = sizeof name;
-        LONG status = RegEnumValueA(key, index, name, &nameLength, NULL, NULL, NULL, NULL);
+        RegName name;
+        LONG status = EnumValue(key, index, name, NULL, wide);
         if (status == ERROR_NO_MORE_ITEMS || (status != ERROR_SUCCESS && status != ERROR_MORE_DATA))
             break;
         TEST_FAULT_POINT();
-        if (status != ERROR_SUCCESS || RegDeleteValueA(key, name) != ERROR_SUCCESS)
+        if (status != ERROR_SUCCESS || REG_CALL(RegDeleteValue, wide)(key, name.narrow) != ERROR_SUCCESS)
             ++index;
     }
     RegCloseKey(key);
+}
+
+bool DeleteRegValueIfWritten(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data,
+                             DWORD size)
+{
+    // A text is stored as the narrow calls convert it; the wide calls read
+    // it back as that conversion.
+    WCHAR text[PathCapacity];
+    if (type == REG_SZ && WideValues()) {
+        size = (DWORD)MultiByteToWideChar(CP_ACP, 0, (const char*)data, (int)size, text, PathCapacity) * 2;
+        if (!size)
+            return false;
+        data = text;
+    }
+    RegValueData stored;
+    if (ReadRegValue(root, subPath, valueName, stored) != ERROR_SUCCESS || stored.type != type ||
+        stored.size != size || memcmp(stored.data, data, size) != 0)
+        return false;
+    DeleteRegValue(root, subPath, valueName);
+    return true;
 }
 
 // Sub-keys and values of a key; false when it cannot be opened.
@@ -259,22 +335,23 @@ void DeleteRegKeyWithDefault(HKEY root, const char* subPath)
 static unsigned g_deletedInPass;
 static unsigned g_lastPasses;
 
-// One pass over a key and everything below it; true when the key itself
-// was deleted. A deleted sub-key moves its later siblings down to its index,
-// so the index goes on only past sub-keys that stay: one pass deletes
-// whatever can be deleted, and the next pass, deleting nothing, ends the
-// work, however wide the tree.
-static bool DeletePass(HKEY root, const char* path)
+// One pass over the key name below parent and everything below it; true
+// when the key itself was deleted. Sub-keys are opened below their parent's
+// handle, by their names as the calls of that width give them, so that no
+// name the ANSI code page lacks and no path too long for one call keeps a
+// key. A deleted sub-key moves its later siblings down to its index, so the
+// index goes on only past sub-keys that stay: one pass deletes whatever can
+// be deleted, and the next pass, deleting nothing, ends the work, however
+// wide the tree.
+static bool DeletePass(HKEY parent, const char* name, bool wide)
 {
-    if (path[0] == '\0')
-        return false;
     HKEY key;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (REG_CALL(RegOpenKeyEx, wide)(parent, name, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
     for (DWORD index = 0;;) {
-        char name[SubKeyNameCapacity];
-        DWORD nameLength = sizeof name;
-        LONG status = RegEnumKeyExA(key, index, name, &nameLength, NULL, NULL, NULL, NULL);
+        RegName child;
+        DWORD length = SubKeyNameCapacity;
+        LONG status = REG_CALL(RegEnumKeyEx, wide)(key, index, child.narrow, &length, NULL, NULL, NULL, NULL);
         if (status == ERROR_MORE_DATA) {
             // A name too long for the buffer: that sub-key, and so this
             // key, stay; its siblings are still taken.
@@ -283,15 +360,11 @@ static bool DeletePass(HKEY root, const char* path)
         }
         if (status != ERROR_SUCCESS)
             break;
-        char child[ChildPathCapacity];
-        // A child path that does not fit is not deleted under another name;
-        // its parent then stays, as a key that cannot be deleted does.
-        if (!(JoinPath(child, sizeof child, path, name) && DeletePass(root, child)))
+        if (!DeletePass(key, child.narrow, wide))
             ++index;
     }
     RegCloseKey(key);
-    TEST_FAULT_POINT();
-    if (RegDeleteKeyA(root, path) != ERROR_SUCCESS)
+    if (DeleteKey(parent, name, wide) != ERROR_SUCCESS)
         return false;
     ++g_deletedInPass;
     return true;
@@ -303,11 +376,16 @@ void DeleteRegKeyTree(HKEY root, const char* subPath)
     g_lastPasses = 0;
     if (!SettingsKeyPath(root, subPath, path, sizeof path))
         return;
-    if (NtMajorVersion() == 0 && RegDeleteKeyA(root, path) == ERROR_SUCCESS)
+    // An empty path names the root, which is never deleted.
+    if (path[0] && NtMajorVersion() == 0 && DeleteKey(root, path, false) == ERROR_SUCCESS)
         return;
+    bool wide = WideValues();
+    RegName buffer;
+    const char* name = path[0] ? CallName(path, buffer, wide) : NULL;
     do {
         g_deletedInPass = 0;
-        DeletePass(root, path);
+        if (name)
+            DeletePass(root, name, wide);
         ++g_lastPasses;
     } while (g_deletedInPass != 0);
 }

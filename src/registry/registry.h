@@ -5,19 +5,29 @@
 #pragma once
 #include <windows.h>
 
-enum { KeyPathCapacity = 256, TreePathCapacity = 200, SubKeyNameCapacity = 200, ChildPathCapacity = 512 };
+enum { KeyPathCapacity = 256, TreePathCapacity = 200, SubKeyNameCapacity = 200 };
 
-// A value taken whole, with its type: a name of up to 255 characters (the
-// longest the 95 family allows) and up to 16 KiB of data (more than a value
-// of the 95 family can hold). A larger value is never cut short: the
-// operations below report that it does not fit.
-enum { ValueNameCapacity = 256, ValueDataCapacity = 16384 };
+// The program's own texts go through the narrow calls, in the ANSI code
+// page. What it copies, compares or deletes of another program's values
+// (ReadRegValue to DeleteRegValueIfWritten below, and the sub-keys of a
+// tree it deletes) goes through the calls of the registry's own width: the
+// wide ones on the NT family, whose registry holds UTF-16, so that no name
+// or text loses a character the ANSI code page lacks; the narrow ones on
+// the 95 family, whose registry is ANSI. Names the program passes are
+// narrow either way.
+//
+// A value taken whole, with its type and its bytes as those calls give
+// them: a name of up to 255 characters (the longest the 95 family allows)
+// and up to 32 KiB of data (a text of the 95 family's largest value in
+// UTF-16). A larger value is never cut short: the operations below report
+// that it does not fit.
+enum { ValueNameCapacity = 256, ValueDataCapacity = 32768 };
 struct RegValueData {
     DWORD type;
     DWORD size;
     // One byte more than a value holds: a string without its terminator is
-    // written back with a byte other than NUL behind it, as RegSetValueExA
-    // (Wine's at least) otherwise stores that NUL too.
+    // written back with a byte other than NUL behind it, as RegSetValueEx
+    // (Wine's at least) otherwise stores a terminator too.
     BYTE data[ValueDataCapacity + 1];
 };
 
@@ -46,19 +56,25 @@ bool ReadSettingsString(const char* subPath, const char* valueName, char* buffer
                         DWORD bufferSize);
 DWORD ReadSettingsDword(const char* subPath, const char* valueName, DWORD defaultValue);
 
-// The value as stored: ERROR_SUCCESS; ERROR_FILE_NOT_FOUND when the key or
-// the value is absent; ERROR_MORE_DATA when it does not fit.
+// The value as stored (a text in UTF-16 on the NT family): ERROR_SUCCESS;
+// ERROR_FILE_NOT_FOUND when the key or the value is absent; ERROR_MORE_DATA
+// when it does not fit.
 LONG ReadRegValue(HKEY root, const char* subPath, const char* valueName, RegValueData& value);
 bool WriteRegValue(HKEY root, const char* subPath, const char* valueName, const RegValueData& value);
 // True when every value of the key fits a RegValueData and its name fits
 // ValueNameCapacity; a missing key has no values and fits.
 bool RegValuesFit(HKEY root, const char* subPath);
 // Creates the key to (also when from has no values) and copies every value
-// of from into it, types and bytes as stored. False, before anything is
-// written, when from is missing or one of its values does not fit.
+// of from into it, names, types and bytes as stored. False, before anything
+// is written, when from is missing or one of its values does not fit.
 bool CopyRegValues(HKEY fromRoot, const char* from, HKEY toRoot, const char* to);
 // Deletes every value of the key, the default value included; sub-keys stay.
 void DeleteRegValues(HKEY root, const char* subPath);
+// Deletes the value only while it holds exactly what the program stored
+// with this type and these bytes (a REG_SZ text with its terminator, as
+// WriteRegString stores it); true when it was deleted.
+bool DeleteRegValueIfWritten(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data,
+                             DWORD size);
 // Deletes the key only while it holds neither values nor sub-keys, so that
 // nothing another program put there goes with it on any Windows family.
 void DeleteRegKeyIfEmpty(HKEY root, const char* subPath);

@@ -3,11 +3,13 @@
 // owners: the twelve types' extensions, ".rev" and the native volumes, with
 // values of every registry type and length, "ShellNew" keys with random
 // sets of values, keys without default values and the product's own type
-// names in other letter cases. Per seed: setup; setup again with some types
-// unticked; setup with them ticked again; sometimes another program takes
-// keys back; uninstall. Afterwards every key of another program is byte for
-// byte what the model in round_trip_model.h expects. The steps run in this
-// process, as the program runs them.
+// names in other letter cases, names and texts with characters outside the
+// ANSI code page of the run (on the NT family). Per seed: setup; setup again
+// with some types unticked; setup with them ticked again; sometimes another
+// program takes keys back; uninstall. Afterwards every key of another
+// program is, read through the registry's own width, byte for byte what the
+// model in round_trip_model.h expects, and no value names the installation
+// folder. The steps run in this process, as the program runs them.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -53,11 +55,38 @@ std::vector<std::string> WatchedKeys()
 
 // Random previous owners -------------------------------------------------
 
+// Characters beyond ASCII for texts and names: on the NT family all of
+// them, so that every run has some outside its ANSI code page ("®", "ö" and
+// "ß" under 936, the Chinese ones and "Ж" under 1252); on the 95 family only
+// those the ANSI code page holds, as its registry holds nothing else.
+const std::vector<std::string>& WiderCharacters()
+{
+    static const std::vector<std::string> pool = [] {
+        std::vector<std::string> all;
+        for (const char* c : {u8"档", u8"压", u8"®", u8"é", u8"€", u8"Ж", u8"ö", u8"ß", u8"中"})
+            if (uh::NtFamily() || wt::InAnsiCodePage(c))
+                all.push_back(c);
+        return all;
+    }();
+    return pool;
+}
+
+// Value and sub-key names of the same kind, lower case as snapshots list keys.
+std::vector<std::string> WiderNames(std::initializer_list<const char*> names)
+{
+    std::vector<std::string> kept;
+    for (const char* n : names)
+        if (uh::NtFamily() || wt::InAnsiCodePage(n))
+            kept.push_back(n);
+    return kept;
+}
+
 struct Random {
     std::mt19937 engine;
     explicit Random(unsigned seed) : engine(seed) {}
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(engine) < p; }
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); }
+    template <class T> const T& Pick(const std::vector<T>& from) { return from[Below((int)from.size())]; }
     std::string Bytes(int count)
     {
         std::string s(count, '\0');
@@ -65,16 +94,14 @@ struct Random {
             c = (char)Below(256);
         return s;
     }
-    // Printable text, sometimes with double-byte characters of code page 936.
+    std::string Wider() { return WiderCharacters().empty() ? "~" : Pick(WiderCharacters()); }
+    // Printable text of length characters, in UTF-8, sometimes with
+    // characters beyond ASCII.
     std::string Text(int length)
     {
         std::string s;
-        while ((int)s.size() < length) {
-            if (length - (int)s.size() >= 2 && Chance(0.05))
-                s += wt::Gbk(u8"档");
-            else
-                s += (char)(' ' + Below(95));
-        }
+        for (int i = 0; i < length; ++i)
+            s += Chance(0.05) ? Wider() : std::string(1, (char)(' ' + Below(95)));
         return s;
     }
     int Length()
@@ -82,22 +109,23 @@ struct Random {
         double r = std::uniform_real_distribution<double>(0, 1)(engine);
         return r < 0.04 ? 600 : r < 0.07 ? 3000 : r < 0.08 ? 16000 : Below(40);
     }
-    // A value of any type: text, expandable text, bytes, a number, several
-    // texts, a text without its terminator, or empty data of any type.
+    // A value of any type, as the registry stores it: text, expandable text,
+    // bytes, a number, several texts, a text without its terminator, or
+    // empty data of any type.
     wt::RegValue Value()
     {
         switch (Below(7)) {
-        case 0: return {REG_SZ, Text(Length()) + '\0'};
-        case 1: return {REG_EXPAND_SZ, "%SystemRoot%\\" + Text(Below(30)) + '\0'};
+        case 0: return {REG_SZ, wt::Stored(Text(Length()) + '\0')};
+        case 1: return {REG_EXPAND_SZ, wt::Stored("%SystemRoot%\\" + Text(Below(30)) + '\0')};
         case 2: return {REG_BINARY, Bytes(Below(64))};
         case 3: return {REG_DWORD, Bytes(Chance(0.1) ? Below(9) : 4)};
         case 4: {
             std::string multi;
             for (int n = 1 + Below(4); n > 0; --n)
                 multi += Text(1 + Below(Chance(0.1) ? 600 : 20)) + '\0';
-            return {REG_MULTI_SZ, multi + '\0'};
+            return {REG_MULTI_SZ, wt::Stored(multi + '\0')};
         }
-        case 5: return {REG_SZ, Text(1 + Length())};
+        case 5: return {REG_SZ, wt::Stored(Text(1 + Length()))};
         default: {
             const DWORD types[] = {REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD, REG_MULTI_SZ};
             return {types[Below(5)], ""};
@@ -111,14 +139,25 @@ struct Random {
                 c = (char)(islower((unsigned char)c) ? toupper((unsigned char)c) : tolower((unsigned char)c));
         return s;
     }
-    std::string TypeName() { return "Prog" + std::to_string(Below(1000)) + ".Archive"; }
+    // Another program's type, sometimes with a character beyond ASCII, as
+    // "Zapper® ACE" has.
+    std::string TypeName() { return "Prog" + (Chance(0.3) ? Wider() : "") + std::to_string(Below(1000)) + ".Archive"; }
     // Larger than the program takes whole: the key is then left alone.
-    wt::RegValue TooLarge() { return {REG_BINARY, Bytes(16385 + Below(4000))}; }
+    wt::RegValue TooLarge() { return {REG_BINARY, Bytes(ValueDataCapacity + 1 + Below(4000))}; }
 };
 
-const char* const ShellNewNames[] = {"FileName", "NullFile", "Command", "IconPath", "Data", "ItemName", "Handler",
-                                     "Config"};
-const char* const ExtraNames[] = {"PerceivedType", "Flags", "Blob"};
+const std::vector<std::string> ShellNewNames = {"FileName", "NullFile", "Command", "IconPath", "Data",
+                                                "ItemName", "Handler",  "Config"};
+const std::vector<std::string> ExtraNames = {"PerceivedType", "Flags", "Blob"};
+// Value names and sub-key names outside one ANSI code page or another.
+const std::vector<std::string> ForeignNames = WiderNames({u8"Größe", u8"名称", u8"Имя", u8"Zapper®", u8"Café"});
+const std::vector<std::string> ForeignVerbs =
+    WiderNames({u8"öffnen mit zapper®", u8"用压缩包打开", u8"открыть", u8"extraire ici"});
+
+const std::string& AnyName(Random& r, const std::vector<std::string>& usual)
+{
+    return r.Chance(0.2) && !ForeignNames.empty() ? r.Pick(ForeignNames) : r.Pick(usual);
+}
 
 void RandomOwner(Random& r, Keys& state, const std::string& key, bool withShellNew)
 {
@@ -129,16 +168,24 @@ void RandomOwner(Random& r, Keys& state, const std::string& key, bool withShellN
     else if (d < 0.3)
         ;  // no default value
     else if (d < 0.6)
-        values[""] = rt::Sz(r.TypeName());
+        values[""] = wt::StoredSz(r.TypeName());
     else
         values[""] = r.Value();
     if (r.Chance(0.5))
-        values["Content Type"] = r.Chance(0.5) ? rt::Sz("application/x-" + std::to_string(r.Below(1000))) : r.Value();
+        values["Content Type"] =
+            r.Chance(0.5) ? wt::StoredSz("application/x-" + std::to_string(r.Below(1000))) : r.Value();
     for (int n = r.Below(3); n > 0; --n)
-        values[ExtraNames[r.Below(3)]] = r.Value();
+        values[AnyName(r, ExtraNames)] = r.Value();
     bool productNamed = rt::PointsAtProduct(state, key);
     if (!productNamed && r.Chance(0.2))
         state[key + "\\openwithprogids"][r.TypeName()] = {REG_NONE, ""};
+    if (!productNamed && r.Chance(0.1) && !ForeignVerbs.empty()) {
+        // A snapshot lists the keys on the way too.
+        std::string verb = key + "\\shell\\" + r.Pick(ForeignVerbs);
+        state[key + "\\shell"];
+        state[verb];
+        state[verb + "\\command"][""] = wt::StoredSz("zapper" + r.Wider() + ".exe x \"%1\"");
+    }
     if (withShellNew && r.Chance(0.5)) {
         Values& shellNew = state[key + "\\shellnew"];
         if (r.Chance(0.04)) {
@@ -146,7 +193,7 @@ void RandomOwner(Random& r, Keys& state, const std::string& key, bool withShellN
                 shellNew["Value" + std::to_string(n)] = r.Value();
         } else {
             for (int n = r.Below(6); n > 0; --n)
-                shellNew[ShellNewNames[r.Below(8)]] = r.Value();
+                shellNew[AnyName(r, ShellNewNames)] = r.Value();
         }
     }
     if (r.Chance(0.03)) {
@@ -189,12 +236,9 @@ void Write(const Keys& state)
 {
     // The map is sorted, so every parent comes before its sub-keys.
     for (auto& [path, values] : state) {
-        HKEY key;
-        ASSERT_EQ(ERROR_SUCCESS,
-                  RegCreateKeyExA(Classes, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
-        RegCloseKey(key);
+        ASSERT_TRUE(wt::ExactCreateKey(Classes, path)) << path;
         for (auto& [name, v] : values)
-            steps::Put(Classes, path, name, v.type, v.data);
+            wt::ExactPut(Classes, path, name, v.type, v.data);
     }
 }
 
@@ -285,17 +329,26 @@ std::string CheckHeld(const Keys& before, const rt::Context& c)
     return faults;
 }
 
-// Another program takes some keys back while the product holds them.
+// Another program takes some keys back while the product holds them: its
+// own type, sometimes its "Content Type", and in an extension's ShellNew
+// key sometimes values of its own. The native and the ZIP extension are
+// taken more often, as their ShellNew keys hold the product's template.
 std::set<std::string> TakeBack(Random& r)
 {
     std::vector<std::string> keys = steps::OwnedKeys();
     std::set<std::string> taken;
     for (int n = r.Below(4); n > 0; --n)
-        taken.insert(keys[r.Below((int)keys.size())]);
+        taken.insert(r.Chance(0.3) ? (r.Chance(0.5) ? ".xqv" : ".zip") : keys[r.Below((int)keys.size())]);
     for (auto& key : taken) {
-        wt::SetString(Classes, key, "", "Third." + std::to_string(r.Below(100)));
+        wt::ExactPut(Classes, key, "", REG_SZ, wt::Stored("Third" + r.Wider() + "." + std::to_string(r.Below(100)) + '\0'));
         if (r.Chance(0.5))
-            wt::SetString(Classes, key, "Content Type", "application/x-third");
+            wt::ExactPut(Classes, key, "Content Type", REG_SZ, wt::Stored("application/x-third\0"));
+        bool volume = key.size() == 4 && key[1] == 'x' && isdigit((unsigned char)key[2]);
+        if (!volume && r.Chance(0.5))
+            for (int n = 1 + r.Below(3); n > 0; --n) {
+                wt::RegValue v = r.Value();
+                wt::ExactPut(Classes, key + "\\shellnew", AnyName(r, ShellNewNames), v.type, v.data);
+            }
     }
     return taken;
 }
@@ -330,6 +383,8 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
         for (int i = 0; i < (count.empty() ? DefaultSeedCount : std::stoi(count)); ++i)
             seeds.push_back(base + (unsigned)i);
 
+    // Every snapshot holds names and texts exact in every character.
+    rt::SnapshotForm() = rt::Form::Exact;
     auto start = std::chrono::steady_clock::now();
     steps::Clear();
     const uh::RegistryState outside = uh::Registry();
@@ -366,16 +421,17 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
         Keys expected = rt::Expected(before, context);
         if (r.Chance(0.3)) {
             std::set<std::string> taken = TakeBack(r);
-            rt::TakenBack(expected, before, context, taken, steps::Read(steps::OwnedKeys()));
+            rt::TakenBack(expected, before, context, taken, steps::Read(steps::OwnedKeys()), ModuleFolder());
             ++takenBack;
         }
         RemoveIntegration();
 
         std::string unexpected;
-        for (auto& [line, allowed] : rt::Differences(expected, steps::Read(watched), "HKCR"))
+        const Keys after = steps::Read(watched);
+        for (auto& [line, allowed] : rt::Differences(expected, after, "HKCR"))
             if (!allowed)
                 unexpected += line + "\n";
-        std::string leftovers = ProductLeftovers();
+        std::string leftovers = ProductLeftovers() + rt::ValuesNaming(after, ModuleFolder());
         if (!held.empty() || !unexpected.empty() || !leftovers.empty()) {
             ++failed;
             ADD_FAILURE() << trace << " failed (types " << ticked.size() << ", unticked " << unticked.size()
@@ -383,7 +439,7 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
                           << held << "after the uninstall, against the model:\n"
                           << unexpected << "left of the product:\n"
                           << leftovers << "expected - / found +:\n"
-                          << wt::Diff(expected, steps::Read(watched));
+                          << wt::Diff(expected, after);
             if (failed >= 3)
                 break;
         }

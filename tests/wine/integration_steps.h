@@ -28,23 +28,26 @@ inline std::vector<std::string> OwnedKeys()
     return keys;
 }
 
-// Those keys and everything below them, from HKEY_CLASSES_ROOT.
+// Those keys and everything below them, from HKEY_CLASSES_ROOT, in the
+// form the model is given (rt::SnapshotForm).
 inline rt::Keys Read(const std::vector<std::string>& keys)
 {
+    bool exact = rt::SnapshotForm() == rt::Form::Exact;
     rt::Keys all;
     for (auto& key : keys)
-        for (auto& entry : wt::Snapshot(HKEY_CLASSES_ROOT, key))
+        for (auto& entry : exact ? wt::ExactSnapshot(HKEY_CLASSES_ROOT, key) : wt::Snapshot(HKEY_CLASSES_ROOT, key))
             all.insert(entry);
     return all;
 }
 
+// Whatever names the keys below hold.
 inline void Clear()
 {
     for (auto& key : OwnedKeys())
-        wt::DeleteTree(HKEY_CLASSES_ROOT, key);
+        wt::ExactDeleteTree(HKEY_CLASSES_ROOT, key);
     for (const char* key : {"Molvane", "Molvane.ZIP", "Molvane.REV"})
-        wt::DeleteTree(HKEY_CLASSES_ROOT, key);
-    wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
+        wt::ExactDeleteTree(HKEY_CLASSES_ROOT, key);
+    wt::ExactDeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
 }
 
 // Stores the bytes as given. A byte other than NUL follows them, or the
@@ -59,6 +62,14 @@ inline bool Put(HKEY root, const std::string& path, const std::string& name, DWO
               ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;
+}
+
+inline std::set<int> AllTypes()
+{
+    std::set<int> all;
+    for (int t = 0; t < ArchiveTypeCount; ++t)
+        all.insert(t);
+    return all;
 }
 
 // A setup with these types ticked: the options stored, the integration

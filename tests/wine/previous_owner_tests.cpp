@@ -56,7 +56,8 @@ std::string Record(const std::string& ext) { return "Software\\Molvane\\Setup\\"
 std::string Identical(const Keys& before) { return wt::Diff(before, Owned()); }
 
 const std::string Long16000(16000, 'L');
-const std::string TooLarge(20000, 'T');
+// Larger than a value the program takes whole, as a text or as bytes.
+const std::string TooLarge(ValueDataCapacity + 1, 'T');
 
 struct Row {
     const char* what;
@@ -245,14 +246,6 @@ const Row Rows[] = {
      [](const Keys&) { return Expect(!wt::KeyExists(HKEY_LOCAL_MACHINE, UninstallEntry), "the entry stays"); }},
 };
 
-std::set<int> AllTypes()
-{
-    std::set<int> all;
-    for (int t = 0; t < ArchiveTypeCount; ++t)
-        all.insert(t);
-    return all;
-}
-
 class PreviousOwners : public ::testing::Test {
 protected:
     void SetUp() override { Clear(); }
@@ -269,7 +262,7 @@ TEST_F(PreviousOwners, EdgesComeBackAsTheyWere)
         Clear();
         row.before();
         Keys before = Owned();
-        steps::RunSetup(AllTypes(), true);
+        steps::RunSetup(steps::AllTypes(), true);
         if (row.held)
             EXPECT_EQ("", row.held(before)) << "while held";
         RemoveIntegration();

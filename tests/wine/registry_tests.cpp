@@ -1,6 +1,8 @@
 // wine-versions: win10 win98
+// wine-locales: zh_CN.UTF-8 en_US.UTF-8
 // The registry layer against Wine's real registry, under the NT family and
-// the 95 family, where RegDeleteKeyA removes a whole tree.
+// the 95 family, where RegDeleteKeyA removes a whole tree, and under two
+// ANSI code pages.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -108,8 +110,9 @@ void SetDenial(HKEY root, const std::string& path, DWORD deny)
 
 class Registry : public ::testing::Test {
 protected:
-    void SetUp() override { wt::DeleteTree(HKEY_CURRENT_USER, Settings); }
-    void TearDown() override { wt::DeleteTree(HKEY_CURRENT_USER, Settings); }
+    // Whatever names the keys below hold.
+    void SetUp() override { wt::ExactDeleteTree(HKEY_CURRENT_USER, Settings); }
+    void TearDown() override { wt::ExactDeleteTree(HKEY_CURRENT_USER, Settings); }
 };
 
 TEST_F(Registry, SettingsKeyPathPlacesUserPathsBelowTheSettingsKey)
@@ -347,8 +350,8 @@ TEST_F(Registry, TreeDeletionRunsPassesUntilOneDeletesNothing)
 {
     const std::string longName(SubKeyNameCapacity + 10, 'm');
     // A starting path of 199 characters and a child name of 199: the child's
-    // path is longer than the platform's ANSI calls take (260), so the pass
-    // cannot open it.
+    // path is longer than one of the platform's ANSI calls takes (260); the
+    // pass opens and deletes a sub-key below its parent's handle instead.
     const std::string wideRoot(TreePathCapacity - 1 - 17, 'w');
     const std::string wideChild = wideRoot + "\\" + std::string(SubKeyNameCapacity - 1, 'n');
     const unsigned SomePasses = ~0u;
@@ -387,13 +390,7 @@ TEST_F(Registry, TreeDeletionRunsPassesUntilOneDeletesNothing)
                      {"Tree", "Tree\\" + longName},
                      SomePasses,
                      {}});
-    table.push_back({"child path the platform cannot open",
-                     {wideRoot, wideChild, wideChild + "\\s"},
-                     "",
-                     1,
-                     {wideRoot, wideChild, wideChild + "\\s"},
-                     0,
-                     {}});
+    table.push_back({"child path longer than one call takes", {wideRoot, wideChild, wideChild + "\\s"}, "", 2, {}, 0, {}});
 
     for (auto& row : table) {
         wt::DeleteTree(HKEY_CURRENT_USER, Settings);
@@ -512,7 +509,9 @@ TEST_F(Registry, RawValuesAreReadAndWrittenWholeOrNotAtAll)
             continue;
         }
         EXPECT_EQ(row.type, value.type);
-        EXPECT_EQ(row.bytes, std::string((const char*)value.data, value.size));
+        // As the registry holds it: texts in UTF-16 on the NT family.
+        bool text = row.type == REG_SZ || row.type == REG_EXPAND_SZ || row.type == REG_MULTI_SZ;
+        EXPECT_EQ(text ? wt::StoredFromAnsi(row.bytes) : row.bytes, std::string((const char*)value.data, value.size));
         EXPECT_TRUE(WriteRegValue(HKEY_CURRENT_USER, "To", row.what, value));
         wt::RegValue copy{};
         ASSERT_TRUE(wt::ReadValue(HKEY_CURRENT_USER, Below("To"), row.what, &copy));
@@ -583,6 +582,136 @@ TEST_F(Registry, ClearingAndEmptyKeyDeletionKeepWhatOthersKeep)
     EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, Below("Full\\Child")));
     DeleteRegKeyIfEmpty(HKEY_CURRENT_USER, "Full");
     EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, Below("Full")));
+}
+
+// Names and texts outside the ANSI code page of one run or another, as
+// UTF-8: on the NT family every row, whatever the code page of the run; on
+// the 95 family the rows its ANSI registry can hold.
+struct ForeignValue {
+    const char* name;
+    DWORD type;
+    std::string text;  // UTF-8, with the terminators a value of the type holds
+};
+const ForeignValue ForeignValues[] = {
+    {u8"ItemName", REG_SZ, std::string(u8"Zapper® ACE 压缩文件") + '\0'},
+    {u8"Größe", REG_SZ, std::string(u8"groß") + '\0'},
+    {u8"名称", REG_EXPAND_SZ, std::string(u8"%TEMP%\\压缩.ace") + '\0'},
+    {u8"Имя", REG_MULTI_SZ, std::string(u8"Архив\0€ 5\0", sizeof u8"Архив\0€ 5\0" - 1) + '\0'},
+    {u8"Café", REG_SZ, u8"no terminator é"},
+    {u8"", REG_SZ, std::string(u8"Zapper® ACE") + '\0'},
+};
+
+bool Holdable(const ForeignValue& v) { return wt::NtFamily() || (wt::InAnsiCodePage(v.name) && wt::InAnsiCodePage(v.text)); }
+
+void PutForeign(const std::string& path)
+{
+    for (auto& v : ForeignValues)
+        if (Holdable(v))
+            ASSERT_TRUE(wt::ExactPut(HKEY_CURRENT_USER, path, v.name, v.type, wt::Stored(v.text))) << v.name;
+}
+
+TEST_F(Registry, ValuesOutsideTheAnsiCodePageAreCopiedInEveryCharacter)
+{
+    int holdable = 0;
+    for (auto& v : ForeignValues)
+        holdable += Holdable(v);
+    // Every run has rows outside its ANSI code page or, on the 95 family,
+    // some within it.
+    ASSERT_GE(holdable, 2);
+    PutForeign(Below("Source"));
+    const wt::RegSnapshot source = wt::ExactSnapshot(HKEY_CURRENT_USER, Below("Source"));
+    const auto& values = source.at(Lower(Below("Source")));
+    ASSERT_EQ((size_t)holdable, values.size());
+    EXPECT_TRUE(RegValuesFit(HKEY_CURRENT_USER, "Source"));
+
+    // Read and written whole, by the names the program can hold in its
+    // ANSI code page.
+    for (auto& v : ForeignValues) {
+        if (!Holdable(v) || !wt::InAnsiCodePage(v.name))
+            continue;
+        SCOPED_TRACE(v.name);
+        RegValueData value;
+        ASSERT_EQ(ERROR_SUCCESS, ReadRegValue(HKEY_CURRENT_USER, "Source", wt::Acp(v.name).c_str(), value));
+        EXPECT_EQ(v.type, value.type);
+        EXPECT_EQ(values.at(v.name).data, std::string((const char*)value.data, value.size));
+        EXPECT_TRUE(WriteRegValue(HKEY_CURRENT_USER, "Single", wt::Acp(v.name).c_str(), value));
+        wt::RegValue copy{};
+        ASSERT_TRUE(wt::ExactRead(HKEY_CURRENT_USER, Below("Single"), v.name, &copy));
+        EXPECT_EQ(values.at(v.name), copy);
+    }
+
+    // Copied whole: every name and every text as the registry held it.
+    ASSERT_TRUE(CopyRegValues(HKEY_CURRENT_USER, "Source", HKEY_CURRENT_USER, "Copy"));
+    EXPECT_EQ(wt::Diff(source, wt::ExactSnapshot(HKEY_CURRENT_USER, Below("Source"))), "");
+    wt::RegSnapshot copy = wt::ExactSnapshot(HKEY_CURRENT_USER, Below("Copy"));
+    EXPECT_EQ(values, copy[Lower(Below("Copy"))]);
+
+    // And every value deleted, none left under a name the ANSI code page
+    // made of it.
+    DeleteRegValues(HKEY_CURRENT_USER, "Copy");
+    EXPECT_TRUE(wt::ExactSnapshot(HKEY_CURRENT_USER, Below("Copy"))[Lower(Below("Copy"))].empty());
+}
+
+TEST_F(Registry, TreeDeletionTakesSubKeysWhateverTheirNames)
+{
+    std::vector<std::string> names;
+    for (const char* name : {u8"Zapper® ACE", u8"压缩文件", u8"Архив", u8"Größe", u8"plain"})
+        if (wt::NtFamily() || wt::InAnsiCodePage(name))
+            names.push_back(name);
+    ASSERT_GE(names.size(), 3u);
+    for (auto& name : names) {
+        ASSERT_TRUE(wt::ExactCreateKey(HKEY_CURRENT_USER, Below("Tree\\" + name + "\\" + name + u8" 2")));
+        PutForeign(Below("Tree\\" + name));
+    }
+    DeleteRegKeyTree(HKEY_CURRENT_USER, "Tree");
+    EXPECT_FALSE(wt::ExactKeyExists(HKEY_CURRENT_USER, Below("Tree")));
+    EXPECT_TRUE(wt::ExactSnapshot(HKEY_CURRENT_USER, Below("Tree")).empty());
+}
+
+TEST_F(Registry, AValueGoesOnlyWhileItHoldsExactlyWhatTheProgramWrote)
+{
+    const std::string path = "C:\\Program Files\\Molvane\\zipnew.dat";
+    const std::string bytes("PK\x05\x06\0\0", 6);
+    // A folder name outside the ANSI code page of the run, and the form the
+    // program would hold it in, which the ANSI code page's default
+    // character stands in for.
+    const std::string foreign = wt::InAnsiCodePage(u8"®") ? u8"压缩" : u8"®";
+    const std::string foreignPath = u8"C:\\Zapper" + foreign + u8"\\zipnew.dat";
+    const std::string lossy = wt::NarrowView(wt::StoredSz(foreignPath));
+    const struct {
+        const char* what;
+        DWORD storedType;
+        std::string stored;  // as the registry holds it; empty: no value
+        DWORD type;          // what the program asks for
+        std::string data;
+        bool deleted;
+        bool ntOnly;
+    } table[] = {
+        {"the same text", REG_SZ, wt::Stored(wt::Utf8FromAnsi(path) + '\0'), REG_SZ, path + '\0', true, false},
+        {"the same text of another type", REG_EXPAND_SZ, wt::Stored(wt::Utf8FromAnsi(path) + '\0'), REG_SZ,
+         path + '\0', false, false},
+        {"a longer text", REG_SZ, wt::Stored(wt::Utf8FromAnsi(path) + "x\0"), REG_SZ, path + '\0', false, false},
+        {"a text the ANSI code page cannot hold", REG_SZ, wt::Stored(foreignPath + '\0'), REG_SZ, lossy, false, true},
+        {"the same bytes", REG_BINARY, bytes, REG_BINARY, bytes, true, false},
+        {"one byte more", REG_BINARY, bytes + '\0', REG_BINARY, bytes, false, false},
+        {"no value", REG_NONE, "", REG_BINARY, bytes, false, false},
+    };
+    for (auto& row : table) {
+        SCOPED_TRACE(row.what);
+        if (row.ntOnly && !wt::NtFamily())
+            continue;
+        wt::ExactDeleteTree(HKEY_CURRENT_USER, Settings);
+        CreateKey(HKEY_CURRENT_USER, Below("Key"));
+        if (row.storedType != REG_NONE)
+            ASSERT_TRUE(wt::ExactPut(HKEY_CURRENT_USER, Below("Key"), "V", row.storedType, row.stored));
+        wt::RegSnapshot before = wt::ExactSnapshot(HKEY_CURRENT_USER, Below("Key"));
+        EXPECT_EQ(row.deleted, DeleteRegValueIfWritten(HKEY_CURRENT_USER, "Key", "V", row.type, row.data.data(),
+                                                       (DWORD)row.data.size()));
+        wt::RegValue left{};
+        EXPECT_EQ(row.storedType != REG_NONE && !row.deleted, wt::ExactRead(HKEY_CURRENT_USER, Below("Key"), "V", &left));
+        if (!row.deleted)
+            EXPECT_EQ("", wt::Diff(before, wt::ExactSnapshot(HKEY_CURRENT_USER, Below("Key"))));
+    }
 }
 
 }  // namespace

@@ -14,10 +14,21 @@
 #include <utility>
 #include <vector>
 
+#include "registry/registry.h"
 #include "support/wine_test.h"
 #include "uninstall_harness.h"
 
 namespace rt {
+
+// How the snapshots handed to the model hold names and texts: as the narrow
+// calls read them (uh::Registry, wt::Snapshot), or exact in every character
+// (wt::ExactSnapshot), as the program copies another program's values.
+enum class Form { Narrow, Exact };
+inline Form& SnapshotForm()
+{
+    static Form form = Form::Narrow;
+    return form;
+}
 
 // Keys that stay behind, empty, by design: the shell extension's removal
 // deletes only the default value of its handler keys under the shell's
@@ -100,7 +111,14 @@ inline Context PlatformContext(std::set<int> ticked, bool shellIntegration, std:
 using Keys = wt::RegSnapshot;
 using Values = std::map<std::string, wt::RegValue>;
 
-inline wt::RegValue Sz(const std::string& text) { return {REG_SZ, text + '\0'}; }
+// A text of the program's (ANSI code page) as it stores it with REG_SZ, in
+// the form of the snapshots.
+inline wt::RegValue Sz(const std::string& text)
+{
+    if (SnapshotForm() == Form::Exact)
+        return {REG_SZ, wt::StoredFromAnsi(text + '\0')};
+    return {REG_SZ, text + '\0'};
+}
 
 inline const wt::RegValue* Find(const Keys& keys, const std::string& key, const std::string& name)
 {
@@ -115,9 +133,12 @@ inline const wt::RegValue* Find(const Keys& keys, const std::string& key, const 
 // empty when it is absent or does not fit with its terminator.
 inline std::string TextOf(const wt::RegValue* v, size_t capacity)
 {
-    if (!v || !(v->data.size() < capacity || (v->data.size() == capacity && v->data.back() == '\0')))
+    if (!v)
         return "";
-    return std::string(v->data.c_str());
+    std::string data = SnapshotForm() == Form::Exact ? wt::NarrowView(*v) : v->data;
+    if (!(data.size() < capacity || (data.size() == capacity && data.back() == '\0')))
+        return "";
+    return std::string(data.c_str());
 }
 
 inline bool NamesTheProduct(const std::string& type)
@@ -133,7 +154,8 @@ inline bool PointsAtProduct(const Keys& keys, const std::string& key)
 // A value the program takes whole: name and data fit its buffers.
 inline bool Takeable(const std::string& name, const wt::RegValue& v)
 {
-    return name.size() < 256 && v.data.size() <= 16384;
+    size_t length = SnapshotForm() == Form::Exact ? wt::CallNameLength(name) : name.size();
+    return length < ValueNameCapacity && v.data.size() <= ValueDataCapacity;
 }
 
 inline bool HasSubKeys(const Keys& keys, const std::string& key)
@@ -164,29 +186,14 @@ struct TextRecord {
     std::string type, content;
 };
 
-// A text as the registry gives it back once it is stored as REG_SZ: the
-// registry keeps Unicode, so bytes that are no character of the ANSI code
-// page do not come back as they were.
-inline std::string AsStoredText(const std::string& text)
-{
-    if (text.empty())
-        return text;
-    std::wstring wide(text.size() + 1, L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), (int)text.size(), &wide[0], (int)wide.size());
-    std::string back(text.size() * 2 + 2, '\0');
-    int m = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), n, &back[0], (int)back.size(), nullptr, nullptr);
-    back.resize(m);
-    return back;
-}
-
 inline TextRecord NativeRecord(const Keys& before)
 {
     if (!before.count(".xqv"))
         return {false, "", ""};
     if (PointsAtProduct(before, ".xqv"))
         return {true, "", ""};
-    std::string type = AsStoredText(TextOf(Find(before, ".xqv", ""), 512));
-    return {true, NamesTheProduct(type) ? "" : type, AsStoredText(TextOf(Find(before, ".xqv", "Content Type"), 512))};
+    std::string type = TextOf(Find(before, ".xqv", ""), 512);
+    return {true, NamesTheProduct(type) ? "" : type, TextOf(Find(before, ".xqv", "Content Type"), 512)};
 }
 
 // The product held the native extension at some time of the round trip.
@@ -225,9 +232,9 @@ inline const AllowedDifference AllowedDifferences[] = {
              }
      }},
     {"A volume key that named the product before has no previous owner of its own: once the native extension "
-     "is given up it follows that extension's recorded owner (its type as the default value, its \"Content "
-     "Type\" where not empty; a volume the product took loses its own), or is deleted where the native "
-     "extension had no key or no recorded type.",
+     "is given up it follows that extension's recorded owner (its default value and, where its text is not "
+     "empty, its \"Content Type\", each as they were stored; a volume the product took loses its own), or is "
+     "deleted where the native extension had no key or no recorded type.",
      [](Keys& e, const Keys& before, const Context& c) {
          if (!NativeHeld(before, c))
              return;
@@ -244,9 +251,9 @@ inline const AllowedDifference AllowedDifferences[] = {
              Values& values = e[volume];
              if (nativeTaken && i < c.takenVolumes)
                  values.erase("Content Type");
-             values[""] = Sz(native.type);
+             values[""] = *Find(before, ".xqv", "");
              if (!native.content.empty())
-                 values["Content Type"] = Sz(native.content);
+                 values["Content Type"] = *Find(before, ".xqv", "Content Type");
          }
      }},
     {"\".rev\" that named the product's recovery-volume type before (in any letter case) has no previous owner "
@@ -285,20 +292,60 @@ inline void ReplaceTree(Keys& keys, const std::string& top, const Keys& from)
         keys.insert(*it);
 }
 
-// Another program took keys back while the product held them: each of them
-// stays as that program left it. Where it took the native extension back
-// before the product gave that up, the volumes that named the product before
-// (they follow the native extension) stay as they are then too.
-inline void TakenBack(Keys& expected, const Keys& before, const Context& c, const std::set<std::string>& taken,
-                      const Keys& now)
+// The product's own "New" template values in the ShellNew key of an
+// extension of the native or the ZIP type: "FileName" naming the template
+// file in folder, or "Data" holding the template's bytes.
+inline bool OwnTemplateValue(const std::string& ext, const std::string& name, const wt::RegValue& v,
+                             const std::string& folder)
 {
-    for (const std::string& key : taken)
+    bool native = ext == ".xqv";
+    if (name == "FileName")
+        return v == Sz(wt::Join(folder, native ? "xqvnew.dat" : "zipnew.dat"));
+    return name == "Data" && v == wt::RegValue{REG_BINARY, native ? NativeTemplateBytes() : ZipTemplateBytes()};
+}
+
+// Another program took keys back while the product held them: each of them
+// stays as that program left it, but for the product's own template values
+// in the ShellNew keys of the native and the ZIP extension, which go (and
+// such a key with them when nothing else is left in it). Where it took the
+// native extension back before the product gave that up, the volumes that
+// named the product before (they follow the native extension) stay as they
+// are then too.
+inline void TakenBack(Keys& expected, const Keys& before, const Context& c, const std::set<std::string>& taken,
+                      const Keys& now, const std::string& folder)
+{
+    for (const std::string& key : taken) {
         ReplaceTree(expected, key, now);
+        auto shellNew = expected.find(key + "\\shellnew");
+        if ((key != ".xqv" && key != ".zip") || shellNew == expected.end())
+            continue;
+        bool removed = false;
+        for (auto v = shellNew->second.begin(); v != shellNew->second.end();) {
+            bool own = OwnTemplateValue(key, v->first, v->second, folder);
+            removed = removed || own;
+            v = own ? shellNew->second.erase(v) : std::next(v);
+        }
+        if (removed && shellNew->second.empty() && !HasSubKeys(expected, shellNew->first))
+            expected.erase(shellNew);
+    }
     if (!taken.count(".xqv") || c.unticked.count(0))
         return;
     for (int i = 0; i < 100; ++i)
         if (PointsAtProduct(before, Volume(i)))
             ReplaceTree(expected, Volume(i), now);
+}
+
+// Every value below the keys whose data holds the folder's path, as the
+// program stores its texts: what names the installation folder.
+inline std::string ValuesNaming(const Keys& keys, const std::string& folder)
+{
+    std::string stored = SnapshotForm() == Form::Exact ? wt::StoredFromAnsi(folder) : folder;
+    std::string out;
+    for (auto& [key, values] : keys)
+        for (auto& [name, v] : values)
+            if (v.data.find(stored) != std::string::npos)
+                out += key + " [" + name + "]\n";
+    return out;
 }
 
 inline std::string Model()

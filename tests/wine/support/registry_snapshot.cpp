@@ -66,11 +66,15 @@ void DeleteTree(HKEY root, const std::string& path)
     HKEY key;
     if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ | KEY_WRITE, &key) == ERROR_SUCCESS) {
         char name[512];
-        for (;;) {
+        // A sub-key that stays (its name is one the ANSI code page cannot
+        // hold, or it refuses) is passed over, not tried again forever.
+        for (DWORD i = 0;;) {
             DWORD n = sizeof name;
-            if (RegEnumKeyExA(key, 0, name, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            if (RegEnumKeyExA(key, i, name, &n, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
                 break;
             DeleteTree(key, name);
+            if (KeyExists(key, name))
+                ++i;
         }
         RegCloseKey(key);
     }

@@ -1,7 +1,9 @@
 // Helpers for the tests that run under Wine, one header per concern:
 // files and installation folders, processes, windows and screenshots, the
-// registry and its snapshots, and the Windows version the run reports.
+// registry and its snapshots (narrow, and exact in every character), and the
+// Windows version the run reports.
 #pragma once
+#include "exact_registry.h"
 #include "files.h"
 #include "processes.h"
 #include "registry_snapshot.h"
