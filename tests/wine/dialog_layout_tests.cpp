@@ -200,9 +200,11 @@ protected:
         EXPECT_TRUE(setup != nullptr);
         return setup;
     }
+    // As the dialog's Cancel does (typed keys would go wherever the focus
+    // is by then).
     static void Cancel(wt::SetupRun& setupRun, HWND setup)
     {
-        wt::TypeKey(setup, VK_ESCAPE);
+        PostMessageA(setup, WM_COMMAND, IDCANCEL, 0);
         EXPECT_EQ(0u, setupRun.child.Wait(10000));
     }
     std::string folder;

@@ -3,6 +3,8 @@
 #include "inside_view.h"
 #include "wine_test.h"
 
+#include <gtest/gtest.h>
+
 #include <string.h>
 
 #include <algorithm>
@@ -38,9 +40,17 @@ bool IsEnabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, 
 
 void TypeKey(HWND dialog, WORD virtualKey)
 {
-    SetForegroundWindow(dialog);
-    for (int i = 0; i < 50 && GetForegroundWindow() != dialog; ++i)
+    // Typed keys go to the foreground window, so the dialog has to be it
+    // first; a window that came up late may have taken its place.
+    DWORD start = GetTickCount();
+    while (GetForegroundWindow() != dialog && GetTickCount() - start < 5000) {
+        SetForegroundWindow(dialog);
         Sleep(20);
+    }
+    if (GetForegroundWindow() != dialog) {
+        ADD_FAILURE() << "the window never came to the foreground, so the key was not typed";
+        return;
+    }
     INPUT keys[2] = {};
     keys[0].type = keys[1].type = INPUT_KEYBOARD;
     keys[0].ki.wVk = keys[1].ki.wVk = virtualKey;
@@ -148,6 +158,8 @@ void CloseOtherWindows(DWORD pid)
         if (owner != pid && !HasClass(window, "Shell_TrayWnd") && !HasClass(window, "Progman"))
             PostMessageA(window, WM_CLOSE, 0, 0);
     }
+    // A folder window still starting has no window to close yet.
+    EndFolderWindowProcesses();
 }
 
 std::vector<std::string> HelpTopicsOpened(HWND dialog, const std::string& log, DWORD viewerTimeoutMs)

@@ -22,7 +22,8 @@ void Press(HWND dialog, int id);
 void PressLater(HWND dialog, int id);
 bool IsChecked(HWND dialog, int id);
 bool IsEnabled(HWND dialog, int id);
-// Types a key into the dialog through the real keyboard input.
+// Types a key into the dialog through the real keyboard input, once the
+// dialog is the foreground window (a failure of the test if it never is).
 void TypeKey(HWND dialog, WORD virtualKey);
 // Asks for the window to be closed, as its close box does.
 void CloseBox(HWND window);
@@ -49,7 +50,8 @@ bool DismissForeignBox(DWORD timeoutMs);
 std::vector<std::string> HelpTopicsOpened(HWND dialog, const std::string& log, DWORD viewerTimeoutMs = 15000);
 
 // Ends the visible top-level windows of processes other than this one and
-// pid (help viewers and folder windows opened on the program's behalf).
+// pid (help viewers and folder windows opened on the program's behalf),
+// and the processes of folder windows still on their way.
 void CloseOtherWindows(DWORD pid);
 
 // The program's dialog icon as a window of process pid shows it: held as its
