@@ -2,11 +2,15 @@
 
 #include "app/app_state.h"
 #include "app/command_line.h"
+#include "app/exit_codes.h"
 #include "app/manual_deletion.h"
 #include "app/setup_mode.h"
 #include "app/single_instance.h"
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
+#include "lang/messages.h"
+#include "res/resource_ids.h"
+#include "support/dll_search.h"
 #include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
@@ -20,16 +24,11 @@ char ProgramGroupPath[PathCapacity];
 // "宋体" in code page 936, whatever the system's ANSI code page is.
 static const char SongTypeface[] = "\xCB\xCE\xCC\xE5";
 
-static HMODULE LoadRichEdit()
-{
-    // From the system folder only: a riched32.dll planted beside the
-    // executable must not be loaded.
-    char path[PathCapacity];
-    UINT n = GetSystemDirectoryA(path, sizeof path);
-    if (n == 0 || n >= sizeof path || !JoinPath(path, sizeof path, path, "riched32.dll"))
-        return NULL;
-    return LoadLibraryA(path);
-}
+// A silent setup waits this long for the claim of another setup or
+// uninstall: long enough for another silent setup, or an uninstall's list
+// passes, to end; short enough that an installer whose setup waits behind a
+// dialog a user left open learns it within half a minute.
+enum { SilentClaimWaitMs = 30000 };
 
 // What only the dialogs of setup mode use: the rich-edit class of the setup
 // dialog, the icon both dialogs set and the completion dialog's banner font.
@@ -37,7 +36,7 @@ static HMODULE LoadRichEdit()
 // in the order start-up always used, changes nothing anyone can see.
 static HMODULE PrepareSetupDialogs()
 {
-    HMODULE richEdit = LoadRichEdit();
+    HMODULE richEdit = LoadSystemLibrary("riched32.dll");
     TEST_STAMP("riched32");
     DialogIcon = LoadIconA(ResourceInstance, "XQVICON");
     TEST_STAMP("dialog icon");
@@ -56,9 +55,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 
     CommandLineChoice choice = ParseCommandLine(commandLine ? commandLine : "");
     SilentMode = choice.silent;
+    int code = ExitDone;
     // One setup or uninstall at a time; the removal script's calls pass.
-    if ((choice.mode == RunMode::Uninstall || choice.mode == RunMode::Setup) && !ClaimSingleInstance())
+    bool setup = choice.mode == RunMode::Setup;
+    if ((setup || choice.mode == RunMode::Uninstall) && !ClaimSingleInstance(setup && SilentMode ? SilentClaimWaitMs : 0)) {
+        // A second one started by the user brings the first to the front;
+        // one that holds the claim without a window is named.
+        if (!SilentMode && !BringClaimHolderToFront())
+            ShowMessage(LoadMessage(IDS_ALREADY_RUNNING), setup ? IDS_DISPLAY_NAME : IDS_UNINSTALL_CAPTION,
+                        MB_ICONINFORMATION);
+        code = ExitClaimHeld;
         choice.mode = RunMode::Nothing;
+    }
     // COM serves the shell links of setup mode and the shell calls of setup
     // and uninstall; the service modes make neither, so they leave ole32
     // (and shell32) unloaded. Where it is started, it is started before any
@@ -70,11 +78,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     HMODULE richEdit = NULL;
     switch (choice.mode) {
     case RunMode::Uninstall:
-        Uninstall();
+        code = Uninstall();
         break;
     case RunMode::Setup:
         richEdit = PrepareSetupDialogs();
-        RunSetupMode();
+        code = RunSetupMode();
         break;
     case RunMode::Wait:
         Sleep(2000);
@@ -94,5 +102,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     if (BannerFont)
         DeleteObject(BannerFont);
     TEST_STAMP("tear-down");
-    return 0;
+    return code;
 }

@@ -17,15 +17,21 @@ void TestFaultPoint();
 // static construction: the store is zero-initialised data.
 void TestStamp(const char* step);
 void TestWriteStamps();
+// Whether MOLVANE_HIDDEN_EXPORTS (names separated by commas) names the
+// kernel32 function: the seam through which tests take away a call that
+// only newer systems have.
+bool TestHidesExport(const char* name);
 #define TEST_RECORD(event, detail) TestRecord(event, detail)
 #define TEST_RECORD_NUMBER(event, number) TestRecordNumber(event, number)
 #define TEST_FAULT_POINT() TestFaultPoint()
 #define TEST_STAMP(step) TestStamp(step)
 #define TEST_WRITE_STAMPS() TestWriteStamps()
+#define TEST_HIDES_EXPORT(name) TestHidesExport(name)
 #else
 #define TEST_RECORD(event, detail) ((void)0)
 #define TEST_RECORD_NUMBER(event, number) ((void)0)
 #define TEST_FAULT_POINT() ((void)0)
 #define TEST_STAMP(step) ((void)0)
 #define TEST_WRITE_STAMPS() ((void)0)
+#define TEST_HIDES_EXPORT(name) false
 #endif
