@@ -203,13 +203,7 @@ TEST(SingleInstance, TheRemovalScriptsSwitchesAreNotHeldBack)
 
     EXPECT_EQ(0u, wt::Run(Quoted(box.Exe()) + " /wait", box.Root(), 20000));
     // "/warning" shows its message all the same.
-    wt::Child warning;
-    ASSERT_TRUE(wt::Start(warning, Quoted(box.Exe()) + " /warning", box.Root()));
-    HWND message = wt::WaitForWindow(warning.pi.dwProcessId, "#32770");
-    ASSERT_TRUE(message != nullptr);
-    EXPECT_EQ(uh::Caption(), wt::Text(message));
-    PostMessageA(message, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(0u, warning.Wait(20000));
+    EXPECT_EQ(0u, box.RunWarning());
     EXPECT_TRUE(wt::LogDetails(wt::Join(box.Root(), "probe.log"), "SingleInstance").empty());
 
     uh::Answer(first, IDNO);

@@ -23,21 +23,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-// A link the uninstall met: either gone, or still leading to its target.
-// Which of the two is recorded with the test's result.
-void ExpectGoneOrLeadingTo(const std::string& link, const std::string& target)
-{
-    DWORD attributes = GetFileAttributesA(link.c_str());
-    bool gone = attributes == INVALID_FILE_ATTRIBUTES;
-    ::testing::Test::RecordProperty(link.substr(link.rfind('\\') + 1), gone ? "gone" : "left");
-    if (gone)
-        return;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        EXPECT_EQ(uh::Tree(target), uh::Tree(link)) << link;
-    else
-        EXPECT_EQ(wt::ReadWholeFile(target), wt::ReadWholeFile(link)) << link;
-}
-
 void Put(const std::string& path, const std::string& content)
 {
     wt::MakeDirs(path.substr(0, path.rfind('\\')));
@@ -143,12 +128,12 @@ TEST_P(LinksInside, NothingIsDeletedThroughThem)
     EXPECT_EQ("gid", wt::ReadWholeFile(wt::Join(targets, "gid.txt")));
     EXPECT_EQ("file", wt::ReadWholeFile(wt::Join(targets, "file.txt")));
     // The links themselves are gone or still lead there.
-    ExpectGoneOrLeadingTo(box.Path("data"), wt::Join(targets, "dir"));
-    ExpectGoneOrLeadingTo(box.Path("hollow"), wt::Join(targets, "empty"));
-    ExpectGoneOrLeadingTo(box.Path("hostdata"), wt::FromUnix(host));
+    uh::ExpectGoneOrLeadingTo(box.Path("data"), wt::Join(targets, "dir"));
+    uh::ExpectGoneOrLeadingTo(box.Path("hollow"), wt::Join(targets, "empty"));
+    uh::ExpectGoneOrLeadingTo(box.Path("hostdata"), wt::FromUnix(host));
     if (FileLinks()) {
-        ExpectGoneOrLeadingTo(box.Path("linked.txt"), wt::Join(targets, "file.txt"));
-        ExpectGoneOrLeadingTo(box.Path("molvane.gid"), wt::Join(targets, "gid.txt"));
+        uh::ExpectGoneOrLeadingTo(box.Path("linked.txt"), wt::Join(targets, "file.txt"));
+        uh::ExpectGoneOrLeadingTo(box.Path("molvane.gid"), wt::Join(targets, "gid.txt"));
     }
     // The ordinary entries listed after them are deleted, and so is the
     // folder that a link inside pointed at, by its own name.

@@ -193,6 +193,21 @@ inline std::map<std::string, std::string> Tree(const std::string& folder)
     return out;
 }
 
+// A link the uninstall met: either gone, or still leading to its target.
+// Which of the two is recorded with the test's result.
+inline void ExpectGoneOrLeadingTo(const std::string& link, const std::string& target)
+{
+    DWORD attributes = GetFileAttributesA(link.c_str());
+    bool gone = attributes == INVALID_FILE_ATTRIBUTES;
+    ::testing::Test::RecordProperty(link.substr(link.rfind('\\') + 1), gone ? "gone" : "left");
+    if (gone)
+        return;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        EXPECT_EQ(Tree(target), Tree(link)) << link;
+    else
+        EXPECT_EQ(wt::ReadWholeFile(target), wt::ReadWholeFile(link)) << link;
+}
+
 inline std::string ShellFolder(int csidl)
 {
     char path[MAX_PATH] = "";
@@ -372,6 +387,22 @@ public:
     {
         ASSERT_TRUE(wt::Start(child, "\"" + Exe() + "\"", root_));
         Answer(child, answer);
+    }
+
+    // Runs the executable with "/warning", checks that its message shows
+    // and answers it; returns the exit code.
+    DWORD RunWarning() const
+    {
+        wt::Child warning;
+        if (!wt::Start(warning, "\"" + Exe() + "\" /warning", root_))
+            return (DWORD)-1;
+        HWND message = wt::WaitForWindow(warning.pi.dwProcessId, "#32770");
+        EXPECT_TRUE(message != nullptr) << "no message";
+        if (!message)
+            return warning.Wait(0);
+        EXPECT_EQ(Caption(), wt::Text(message));
+        PostMessageA(message, WM_COMMAND, IDOK, 0);
+        return warning.Wait(20000);
     }
 
 private:
