@@ -58,7 +58,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     int code = ExitDone;
     // One setup or uninstall at a time; the removal script's calls pass.
     bool setup = choice.mode == RunMode::Setup;
-    if ((setup || choice.mode == RunMode::Uninstall) && !ClaimSingleInstance(setup && SilentMode ? SilentClaimWaitMs : 0)) {
+    unsigned long claimWait = setup && SilentMode ? SilentClaimWaitMs : 0;
+    if ((setup || choice.mode == RunMode::Uninstall) && !ClaimSingleInstance(claimWait)) {
         // A second one started by the user brings the first to the front;
         // one that holds the claim without a window is named.
         if (!SilentMode && !BringClaimHolderToFront())

@@ -40,8 +40,8 @@ void RestrictDllSearch()
 {
     typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
     typedef BOOL(WINAPI * SetDllDirectoryFn)(LPCSTR);
-    SetDefaultDllDirectoriesFn restrict = (SetDefaultDllDirectoriesFn)KernelExport("SetDefaultDllDirectories");
-    g_searchRestricted = restrict && restrict(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    SetDefaultDllDirectoriesFn restrictSearch = (SetDefaultDllDirectoriesFn)KernelExport("SetDefaultDllDirectories");
+    g_searchRestricted = restrictSearch && restrictSearch(LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (g_searchRestricted)
         return;
     SetDllDirectoryFn setDirectory = (SetDllDirectoryFn)KernelExport("SetDllDirectoryA");
