@@ -18,7 +18,8 @@
 //     under Wine its display driver winex11.drv, which no Windows has;
 //   before the entry, by the loader: kernel32, kernelbase, ntdll, advapi32,
 //     sechost, msvcrt, ucrtbase, which the program cannot choose (Windows
-//     keeps them among its known DLLs).
+//     keeps them among its known DLLs), and under Wine reporting the 95
+//     family its 16-bit kernel (krnl386.exe16, system.drv16, comm.drv16).
 // Where kernel32 can restrict the search to the system folder (Windows 7
 // with its update, and later), every load by name looks there alone; where
 // it cannot, the current folder leaves the search where kernel32 has

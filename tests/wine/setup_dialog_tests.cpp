@@ -293,6 +293,13 @@ TEST_F(SetupDialogFallback, TheProgramsOwnDialogsServeWhereTheModuleCannot)
         HWND dialog = run.SetupDialog();
         ASSERT_TRUE(dialog != nullptr) << "no setup dialog";
         EXPECT_EQ(wt::Gbk(u8"Molvane 安装"), wt::Text(dialog));
+        // The context-menu items dialog as well.
+        wt::PressLater(dialog, IDC_CONTEXT_ITEMS);
+        HWND items = run.ContextItemsDialog();
+        ASSERT_TRUE(items != nullptr) << "no context-menu items dialog";
+        EXPECT_EQ(wt::Gbk(u8"关联菜单项目"), wt::Text(items));
+        wt::PressLater(items, IDCANCEL);
+        EXPECT_TRUE(wt::WaitGone(items));
         wt::PressLater(dialog, IDOK);
         HWND done = run.CompletionDialog();
         ASSERT_TRUE(done != nullptr) << "no completion dialog";
