@@ -92,6 +92,7 @@ target_link_options(molvane_delay_imports INTERFACE -Wl,-u,__delay_load_thunks)
 # after the helper on the command line; the compiler driver names kernel32
 # last for every program anyway, so CMake's own copy of it is dropped.
 add_library(molvane_delay_helper STATIC src/app/delay_load.cpp)
+target_include_directories(molvane_delay_helper PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(molvane_delay_helper PRIVATE ${PRODUCT_COMPILE_OPTIONS})
 foreach(core molvane_core molvane_probe_exe_core)
   target_link_libraries(${core} INTERFACE molvane_delay_helper)

@@ -1,8 +1,8 @@
 #include "app/context_items_dialog.h"
 
 #include "app/dialog_controls.h"
+#include "app/setup_mode.h"
 #include "lang/dialog_hook.h"
-#include "lang/ext_resource.h"
 #include "registry/registry.h"
 #include "res/resource_ids.h"
 #include "support/product_names.h"
@@ -17,7 +17,7 @@ enum { MenuItemCount = sizeof MenuItemNames / sizeof MenuItemNames[0] };
 
 INT_PTR OpenContextItemsDialog(HWND owner)
 {
-    return DialogBoxParamA(ResourceInstance, "CONTEXTITEMS", owner, ContextItemsDialogProc, 0);
+    return ShowDialog("CONTEXTITEMS", owner, ContextItemsDialogProc);
 }
 
 static void ShowMenuItems(HWND window)

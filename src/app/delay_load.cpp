@@ -2,11 +2,14 @@
 // of the runtime's. The runtime's also keeps a list for unloading the DLLs,
 // with its own allocator, and calls notification hooks; Uninstall.exe never
 // unloads a delay-loaded DLL and sets no hook. What a caller can see is the
-// same: the DLL loaded once by name, the function looked up by name or
-// ordinal and written into its slot, and a DLL or function that cannot be
-// found raised as the same exception, which ends the process.
+// same: the DLL loaded once (from the system folder, by its full path), the
+// function looked up by name or ordinal and written into its slot, and a DLL
+// or function that cannot be found raised as the same exception, which ends
+// the process.
 #include <windows.h>
 #include <delayimp.h>
+
+#include "support/dll_search.h"
 
 // The linker's symbol at the start of the image: the descriptors hold RVAs
 // of this executable, the helper's own module.
@@ -51,7 +54,7 @@ extern "C" FARPROC WINAPI __delayLoadHelper2(PCImgDelayDescr descriptor, FARPROC
     HMODULE* handle = AtRva<HMODULE*>(base, descriptor->rvaHmod);
     info.hmodCur = *handle;
     if (!info.hmodCur) {
-        info.hmodCur = LoadLibraryA(info.szDll);
+        info.hmodCur = LoadSystemLibrary(info.szDll);
         if (!info.hmodCur)
             return Fail(info, ERROR_MOD_NOT_FOUND);
         // Another thread may have loaded it meanwhile: keep one reference.

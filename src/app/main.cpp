@@ -2,11 +2,14 @@
 
 #include "app/app_state.h"
 #include "app/command_line.h"
+#include "app/exit_codes.h"
 #include "app/manual_deletion.h"
 #include "app/setup_mode.h"
 #include "app/single_instance.h"
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
+#include "lang/messages.h"
+#include "res/resource_ids.h"
 #include "support/com_session.h"
 #include "support/product_names.h"
 #include "support/test_hooks.h"
@@ -18,6 +21,12 @@ HICON DialogIcon;
 HFONT BannerFont;
 char ProgramGroupPath[PathCapacity];
 
+// A silent setup waits this long for the claim of another setup or
+// uninstall: long enough for another silent setup, or an uninstall's list
+// passes, to end; short enough that an installer whose setup waits behind a
+// dialog a user left open learns it within half a minute.
+enum { SilentClaimWaitMs = 30000 };
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
     TEST_STAMP("WinMain");
@@ -28,16 +37,26 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 
     CommandLineChoice choice = ParseCommandLine(commandLine ? commandLine : "");
     SilentMode = choice.silent;
+    int code = ExitDone;
     // One setup or uninstall at a time; the removal script's calls pass.
-    if ((choice.mode == RunMode::Uninstall || choice.mode == RunMode::Setup) && !ClaimSingleInstance())
+    bool setup = choice.mode == RunMode::Setup;
+    unsigned long claimWait = setup && SilentMode ? SilentClaimWaitMs : 0;
+    if ((setup || choice.mode == RunMode::Uninstall) && !ClaimSingleInstance(claimWait)) {
+        // A second one started by the user brings the first to the front;
+        // one that holds the claim without a window is named.
+        if (!SilentMode && !BringClaimHolderToFront())
+            ShowMessage(LoadMessage(IDS_ALREADY_RUNNING), setup ? IDS_DISPLAY_NAME : IDS_UNINSTALL_CAPTION,
+                        MB_ICONINFORMATION);
+        code = ExitClaimHeld;
         choice.mode = RunMode::Nothing;
+    }
     // COM is started where a mode first needs it (support/com_session.h).
     switch (choice.mode) {
     case RunMode::Uninstall:
-        Uninstall();
+        code = Uninstall();
         break;
     case RunMode::Setup:
-        RunSetupMode();
+        code = RunSetupMode();
         break;
     case RunMode::Wait:
         Sleep(2000);
@@ -51,5 +70,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     }
     EndCom();
     TEST_STAMP("tear-down");
-    return 0;
+    return code;
 }

@@ -4,19 +4,21 @@
 
 #include "lang/messages.h"
 #include "res/resource_ids.h"
+#include "support/guarded_deletion.h"
 #include "support/message_template.h"
 #include "support/platform.h"
 #include "support/text.h"
 
 void ShowManualDeletionMessage(const char* path)
 {
-    // 5105 and 5106 are at most 255 bytes each, the path at most 1023.
-    char text[256 + 1 + 256 + PathCapacity];
+    // 5105 and 5106 are at most 255 bytes each; what is named is a path or
+    // the places of what was left, a line each.
+    char text[256 + 1 + 256 + LeftOverPlaceCount * PathCapacity];
     CopyText(text, sizeof text, LoadMessage(IDS_UNINSTALL_DONE));
     AppendText(text, sizeof text, "\n");
     size_t used = TextLength(text);
     FillTemplate(text + used, sizeof text - used, LoadMessage(IDS_DELETE_BY_HAND), path);
-    MessageBoxA(NULL, text, LoadMessage(IDS_UNINSTALL_CAPTION), MB_SETFOREGROUND | MB_ICONINFORMATION);
+    ShowMessage(text, IDS_UNINSTALL_CAPTION, MB_ICONINFORMATION);
 }
 
 // The removal script starts this run by the short form of the path where
@@ -26,8 +28,7 @@ static void MakeLong(char* path)
 {
     typedef DWORD(WINAPI * LongPathName)(LPCSTR, LPSTR, DWORD);
     // Not in the first kernel of the 95 family, so looked up, not imported.
-    LongPathName longPathName =
-        (LongPathName)(void (*)())GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetLongPathNameA");
+    LongPathName longPathName = (LongPathName)KernelExport("GetLongPathNameA");
     char longer[PathCapacity];
     DWORD n = longPathName ? longPathName(path, longer, sizeof longer) : 0;
     if (n != 0 && n < sizeof longer)

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "app/command_line.h"
+#include "support/dll_search.h"
 #include "support/test_hooks.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int);
@@ -50,6 +51,7 @@ extern "C" __attribute__((noinline)) int atexit(StaticFunction function)
 
 extern "C" __attribute__((force_align_arg_pointer, noreturn)) void __stdcall ProcessEntry()
 {
+    RestrictDllSearch();
     TEST_STAMP("entry");
     RunStaticConstructors();
     TEST_STAMP("static objects");

@@ -4,27 +4,18 @@
 
 #include "app/app_state.h"
 #include "app/completion_dialog.h"
+#include "app/exit_codes.h"
 #include "app/setup_dialog.h"
 #include "integration/doc_types.h"
 #include "lang/ext_resource.h"
+#include "lang/messages.h"
+#include "res/resource_ids.h"
 #include "support/com_session.h"
-#include "support/platform.h"
+#include "support/dll_search.h"
 #include "support/test_hooks.h"
-#include "support/text.h"
 
 // "宋体" in code page 936, whatever the system's ANSI code page is.
 static const char SongTypeface[] = "\xCB\xCE\xCC\xE5";
-
-static HMODULE LoadRichEdit()
-{
-    // From the system folder only: a riched32.dll planted beside the
-    // executable must not be loaded.
-    char path[PathCapacity];
-    UINT n = GetSystemDirectoryA(path, sizeof path);
-    if (n == 0 || n >= sizeof path || !JoinPath(path, sizeof path, path, "riched32.dll"))
-        return NULL;
-    return LoadLibraryA(path);
-}
 
 void ApplySetupChoices(const IntegrationOptions& options)
 {
@@ -35,14 +26,24 @@ void ApplySetupChoices(const IntegrationOptions& options)
     TEST_STAMP("RegisterUninstallEntry");
 }
 
+INT_PTR ShowDialog(const char* name, HWND owner, DLGPROC procedure)
+{
+    INT_PTR result = DialogBoxParamA(ResourceInstance, name, owner, procedure, 0);
+    // A language module that cannot make the dialog (it lacks it, or names
+    // a control class that does not exist) leaves the program's own.
+    if (result == -1 && ResourceInstance != OwnInstance)
+        result = DialogBoxParamA(OwnInstance, name, owner, procedure, 0);
+    return result;
+}
+
 // The dialogs, with what only they use: the rich-edit class of the setup
-// dialog, the icon both set and the completion dialog's banner font. OLE
+// dialog, the icon both set and the completion dialog's banner font. COM
 // comes first, as the dialogs' controls and the completion dialog's shell
 // calls may use it.
-static void RunSetupDialogs()
+static int RunSetupDialogs()
 {
     StartComForDialogs();
-    HMODULE richEdit = LoadRichEdit();
+    HMODULE richEdit = LoadSystemLibrary("riched32.dll");
     TEST_STAMP("riched32");
     DialogIcon = LoadIconA(ResourceInstance, "XQVICON");
     TEST_STAMP("dialog icon");
@@ -50,18 +51,23 @@ static void RunSetupDialogs()
     TEST_STAMP("banner font");
     // Only 1 means confirmed: -1, a dialog that could not be created,
     // applied nothing and must not be followed by the completion dialog.
-    int confirmed = DialogBoxParamA(ResourceInstance, "SETUPDLG", NULL, SetupDialogProc, 0);
+    INT_PTR confirmed = ShowDialog("SETUPDLG", NULL, SetupDialogProc);
     TEST_STAMP("setup dialog ended");
-    // The completion dialog only shows what was done and starts what the
-    // user asks for; nothing of the integration depends on it.
-    if (confirmed == 1) {
-        DialogBoxParamA(ResourceInstance, "DONEDLG", NULL, CompletionDialogProc, 0);
+    int code = ExitDone;
+    if (confirmed == -1) {
+        ShowMessage(LoadMessage(IDS_NO_SETUP_DIALOG), IDS_DISPLAY_NAME, MB_ICONERROR);
+        code = ExitNoDialog;
+    } else if (confirmed == 1) {
+        // The completion dialog only shows what was done and starts what the
+        // user asks for; nothing of the integration depends on it.
+        ShowDialog("DONEDLG", NULL, CompletionDialogProc);
         TEST_STAMP("completion dialog");
     }
     if (richEdit)
         FreeLibrary(richEdit);
     if (BannerFont)
         DeleteObject(BannerFont);
+    return code;
 }
 
 // Without a window: the record the setup dialog would have collected is the
@@ -70,23 +76,22 @@ static void RunSetupDialogs()
 // shell-extension choices included) and leaves 12 to 19 as the dialog
 // starts them, 0. It makes no window: COM is started without one where the
 // links are written.
-static void RunSilentSetup()
+static int RunSilentSetup()
 {
     IntegrationOptions options;
     ReadChoicesToConfirm(options);
     TEST_STAMP("options read");
     ApplySetupChoices(options);
+    return ExitDone;
 }
 
-void RunSetupMode()
+int RunSetupMode()
 {
-    if (SilentMode)
-        RunSilentSetup();
-    else
-        RunSetupDialogs();
+    int code = SilentMode ? RunSilentSetup() : RunSetupDialogs();
     if (ProgramGroupPath[0] != '\0') {
         TEST_RECORD("OpenFolder", ProgramGroupPath);
         OpenInShell(ProgramGroupPath);
         TEST_STAMP("folder window");
     }
+    return code;
 }

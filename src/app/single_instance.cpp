@@ -71,34 +71,43 @@ static BOOL CALLBACK FindOwnerWindow(HWND window, LPARAM parameter)
     return FALSE;
 }
 
-static void BringOwnerToFront()
+bool BringClaimHolderToFront()
 {
     WindowSearch search = {OwnerProcess(), NULL};
     if (search.pid == 0 || search.pid == GetCurrentProcessId())
-        return;
+        return false;
     EnumWindows(FindOwnerWindow, (LPARAM)&search);
     if (!search.found)
-        return;
+        return false;
     if (GetWindowLongA(search.found, GWL_STYLE) & WS_MINIMIZE)
         ShowWindow(search.found, SW_RESTORE);
     SetForegroundWindow(search.found);
+    return true;
 }
 
-bool ClaimSingleInstance()
+bool ClaimSingleInstance(unsigned long waitMs)
 {
     char name[64];
     if (!ObjectName(name, sizeof name, MutexName))
         return true;
-    // Never closed: the claim ends when the process does.
+    // The claim is the mutex owned, not merely open: a process that only
+    // holds a handle to it holds nobody back, and the claim of a process
+    // that ended (abandoned) passes to the next. Never released or closed:
+    // it ends when the process does.
     HANDLE mutex = CreateMutexA(NULL, FALSE, name);
-    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    // A mutex that cannot be made at all holds nobody back.
+    if (!mutex)
+        return true;
+    DWORD waited = WaitForSingleObject(mutex, 0);
+    if (waited == WAIT_TIMEOUT && waitMs) {
+        TEST_RECORD("SingleInstance", "waits");
+        waited = WaitForSingleObject(mutex, waitMs);
+    }
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         CloseHandle(mutex);
         TEST_RECORD("SingleInstance", "another instance runs");
-        BringOwnerToFront();
         return false;
     }
-    // A mutex that cannot be made at all holds nobody back.
-    if (mutex)
-        RecordOwner();
+    RecordOwner();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "integration/association_backup.h"
 #include "registry/registry.h"
+#include "support/guarded_deletion.h"
 #include "support/platform.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
@@ -72,7 +73,7 @@ void CreateTemplateFile(const char* path, const unsigned char* bytes, DWORD size
     complete = CloseHandle(file) && complete;
     TEST_FAULT_POINT();
     if (!complete || !MoveFileA(temporary, path))
-        DeleteFileA(temporary);
+        GuardedDeleteFile(temporary);
 }
 
 void RegisterTemplate(const Extension& ext)

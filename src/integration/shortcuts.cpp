@@ -3,12 +3,12 @@
 #include <windows.h>
 #include <objidl.h>
 #include <shlobj.h>
-#include <shellapi.h>
 
 #include "integration/link_title.h"
 #include "lang/messages.h"
 #include "res/resource_ids.h"
 #include "support/com_session.h"
+#include "support/guarded_deletion.h"
 #include "support/platform.h"
 #include "support/product_names.h"
 #include "support/test_hooks.h"
@@ -58,34 +58,21 @@ bool SpecialFolderPath(int csidl, char* path)
     return ok;
 }
 
-bool DeleteFolderTree(char* path)
-{
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
-        return false;
-    // The shell takes a list of names that ends in an empty name.
-    path[TextLength(path) + 1] = '\0';
-    SHFILEOPSTRUCTA operation;
-    ZeroMemory(&operation, sizeof operation);
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = path;
-    operation.fFlags = FOF_NOCONFIRMATION | FOF_SILENT;
-    // The shell's copy hooks run in the operation, through COM.
-    StartCom();
-    TEST_RECORD("SHFileOperation", path);
-    return SHFileOperationA(&operation) == 0;
-}
-
 // The desktop or start-menu shortcut; target is null when the executable's
 // path could not be taken, and nothing is then created.
 static void ApplyMainShortcut(int csidl, bool create, const char* target)
 {
-    char path[PathCapacity];
-    if (!SpecialFolderPath(csidl, path) || !JoinPath(path, sizeof path, path, MainLinkName))
+    char folder[PathCapacity], path[PathCapacity];
+    if (!SpecialFolderPath(csidl, folder) || !JoinPath(path, sizeof path, folder, MainLinkName))
         return;
-    if (!create)
-        DeleteFileA(path);
-    else if (target)
-        CreateShellLink(target, path, LinkDescription);
+    if (create) {
+        if (target)
+            CreateShellLink(target, path, LinkDescription);
+        return;
+    }
+    DeletionBase base;
+    OpenDeletionBase(base, folder);
+    GuardedDelete(base, MainLinkName, NamedFile, path);
 }
 
 // The program group's links: the file each leads to and its title, the
@@ -101,14 +88,15 @@ static const struct {
 
 static void ApplyProgramGroup(int csidl, bool create, char* groupPath)
 {
-    char group[PathCapacity];
-    // One byte stays free behind the terminator for DeleteFolderTree. (The
-    // probe's seam stands for a programs folder the user may not change.)
-    if (!SpecialFolderPath(csidl, group) || !JoinPath(group, sizeof group - 1, group, GroupName) ||
+    char parent[PathCapacity], group[PathCapacity];
+    // (The probe's seam stands for a programs folder the user may not change.)
+    if (!SpecialFolderPath(csidl, parent) || !JoinPath(group, sizeof group, parent, GroupName) ||
         TEST_CHANGE_DENIED(group))
         return;
     if (!create) {
-        DeleteFolderTree(group);
+        DeletionBase base;
+        OpenDeletionBase(base, parent);
+        GuardedDeleteTree(base, GroupName, group);
         return;
     }
     if (groupPath)

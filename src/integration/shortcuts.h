@@ -6,5 +6,3 @@
 void ApplyShortcuts(const IntegrationOptions& options, char* groupPath);
 bool CreateShellLink(const char* target, const char* linkPath, const char* description);
 bool SpecialFolderPath(int csidl, char* path);
-// path must have one byte of room behind its terminator.
-bool DeleteFolderTree(char* path);

@@ -28,3 +28,8 @@ const char* LoadMessage(unsigned id)
     language.TranslateText(buffer, buffer, MessageCapacity, TranslationKind::Message, nullptr);
     return buffer;
 }
+
+int ShowMessage(const char* text, unsigned captionId, unsigned flags)
+{
+    return MessageBoxA(NULL, text, LoadMessage(captionId), flags | MB_SETFOREGROUND);
+}

@@ -15,6 +15,8 @@
 #define TXT_5109 "Molvane archive"
 #define TXT_5110 "Molvane ZIP archive"
 #define TXT_5111 "XQV recovery volume"
+#define TXT_5112 "Another Molvane setup or uninstall is running."
+#define TXT_5113 "The Molvane setup dialog cannot be shown."
 
 #define TXT_SETUP_CAPTION "Molvane Setup"
 #define TXT_OK "OK"

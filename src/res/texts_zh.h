@@ -15,6 +15,8 @@
 #define TXT_5109 "Molvane 档案文件"
 #define TXT_5110 "Molvane ZIP 档案文件"
 #define TXT_5111 "XQV 恢复卷"
+#define TXT_5112 "另一个 Molvane 安装或卸载程序正在运行。"
+#define TXT_5113 "无法显示 Molvane 安装对话框。"
 
 #define TXT_SETUP_CAPTION "Molvane 安装"
 #define TXT_OK "确定"

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "support/dll_search.h"
 #include "support/test_hooks.h"
 
 namespace {
@@ -31,7 +32,7 @@ void StartCom()
     // display driver. Windows 95 without DCOM has no CoInitializeEx; there
     // OleInitialize it is.
     typedef HRESULT(WINAPI * InitializeEx)(LPVOID, DWORD);
-    HMODULE ole = LoadLibraryA("ole32.dll");
+    HMODULE ole = LoadSystemLibrary("ole32.dll");
     InitializeEx initializeEx = ole ? (InitializeEx)(void (*)())GetProcAddress(ole, "CoInitializeEx") : NULL;
     if (initializeEx && SUCCEEDED(initializeEx(NULL, COINIT_MULTITHREADED))) {
         g_started = ComWithoutWindow;

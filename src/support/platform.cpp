@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "support/test_hooks.h"
 #include "support/text.h"
 
 void InitLeadByteTable()
@@ -51,4 +52,11 @@ bool ModulePath(char* path)
 bool SiblingPath(char* path, const char* name)
 {
     return ModulePath(path) && ReplaceNameInPath(path, PathCapacity, name);
+}
+
+void* KernelExport(const char* name)
+{
+    if (TEST_HIDES_EXPORT(name))
+        return NULL;
+    return (void*)GetProcAddress(GetModuleHandleA("kernel32.dll"), name);
 }

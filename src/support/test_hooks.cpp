@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 // Appends "event detail\r\n" to the file the environment variable names.
 static void AppendRecord(const char* variable, const char* event, const char* detail)
@@ -61,6 +62,24 @@ void TestFaultPoint()
         TestRecordNumber("FaultPoint", (unsigned long)++passed);
     if (remaining > 0 && --remaining == 0)
         TerminateProcess(GetCurrentProcess(), 99);
+}
+
+bool TestHidesExport(const char* name)
+{
+    char names[512];
+    DWORD n = GetEnvironmentVariableA("MOLVANE_HIDDEN_EXPORTS", names, sizeof names);
+    if (n == 0 || n >= sizeof names)
+        return false;
+    int length = lstrlenA(name);
+    for (const char* p = names; *p;) {
+        const char* end = p;
+        while (*end && *end != ',')
+            ++end;
+        if (end - p == length && memcmp(p, name, length) == 0)
+            return true;
+        p = *end ? end + 1 : end;
+    }
+    return false;
 }
 
 namespace {

@@ -22,12 +22,17 @@ void TestWriteStamps();
 // the right to change it would find it. Wine applies no folder security to
 // file operations, and the tests run as root, whom no Unix permission stops.
 bool TestChangeDenied(const char* path);
+// Whether MOLVANE_HIDDEN_EXPORTS (names separated by commas) names the
+// kernel32 function: the seam through which tests take away a call that
+// only newer systems have.
+bool TestHidesExport(const char* name);
 #define TEST_RECORD(event, detail) TestRecord(event, detail)
 #define TEST_RECORD_NUMBER(event, number) TestRecordNumber(event, number)
 #define TEST_FAULT_POINT() TestFaultPoint()
 #define TEST_STAMP(step) TestStamp(step)
 #define TEST_WRITE_STAMPS() TestWriteStamps()
 #define TEST_CHANGE_DENIED(path) TestChangeDenied(path)
+#define TEST_HIDES_EXPORT(name) TestHidesExport(name)
 #else
 #define TEST_RECORD(event, detail) ((void)0)
 #define TEST_RECORD_NUMBER(event, number) ((void)0)
@@ -35,4 +40,5 @@ bool TestChangeDenied(const char* path);
 #define TEST_STAMP(step) ((void)0)
 #define TEST_WRITE_STAMPS() ((void)0)
 #define TEST_CHANGE_DENIED(path) false
+#define TEST_HIDES_EXPORT(name) false
 #endif

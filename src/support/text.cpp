@@ -176,3 +176,107 @@ bool JoinPath(char* dst, size_t capacity, const char* folder, const char* name)
     }
     return true;
 }
+
+// A component made of dots and blanks only, other than ".".
+static bool DotsOnly(const char* begin, const char* end)
+{
+    if (end - begin == 1 && *begin == '.')
+        return false;
+    bool dot = false;
+    for (const char* p = begin; p < end; ++p) {
+        if (*p == '.')
+            dot = true;
+        else if (*p != ' ')
+            return false;
+    }
+    return dot;
+}
+
+static bool EntryStaysInside(const char* entry)
+{
+    if (IsPathSeparator(entry[0]))
+        return false;
+    const char* component = entry;
+    for (const char* p = entry;; p = NextChar(p)) {
+        if (IsDriveSeparator(*p))
+            return false;
+        if (*p == '\0' || IsPathSeparator(*p)) {
+            if (DotsOnly(component, p))
+                return false;
+            if (*p == '\0')
+                return true;
+            component = p + 1;
+        }
+    }
+}
+
+bool ListEntryPath(char* dst, size_t capacity, const char* folder, const char* entry)
+{
+    if (capacity == 0)
+        return false;
+    dst[0] = '\0';
+    if (!EntryStaysInside(entry) || !CopyText(dst, capacity, folder) || !AppendText(dst, capacity, entry)) {
+        dst[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+static bool IsDotOnly(const char* begin, const char* end) { return end - begin == 1 && *begin == '.'; }
+
+// The next name from p on: [*begin, *end), *lastChar the start of its last
+// character; false at the end of the entry.
+static bool NextName(const char* p, const char** begin, const char** end, const char** lastChar)
+{
+    for (;;) {
+        while (IsPathSeparator(*p))
+            ++p;
+        if (*p == '\0')
+            return false;
+        const char* last = p;
+        const char* q = p;
+        for (; *q && !IsPathSeparator(*q); q = NextChar(q))
+            last = q;
+        if (!IsDotOnly(p, q)) {
+            *begin = p;
+            *end = q;
+            *lastChar = last;
+            return true;
+        }
+        p = q;
+    }
+}
+
+bool NextEntryStep(const char* entry, size_t from, EntryStep& step)
+{
+    const char *begin, *end, *last;
+    if (!NextName(entry + from, &begin, &end, &last))
+        return false;
+    const char *b2, *e2, *l2;
+    step.begin = (size_t)(begin - entry);
+    step.end = (size_t)(end - entry);
+    step.last = !NextName(end, &b2, &e2, &l2);
+    step.ambiguous = *last == ' ' || *last == '.';
+    return true;
+}
+
+PathPlace PlaceOfPath(const char* path, const char* folder)
+{
+    const char* p = path;
+    const char* f = folder;
+    while (*f && !(IsPathSeparator(*f) && f[1] == '\0')) {
+        const char* next = NextChar(f);
+        const char* pathNext = *p ? NextChar(p) : p + 1;
+        if (pathNext - p != next - f)
+            return PathOutside;
+        if (next - f == 2 ? (p[0] != f[0] || p[1] != f[1]) : AsciiLower(*p) != AsciiLower(*f))
+            return PathOutside;
+        p = pathNext;
+        f = next;
+    }
+    if (*p == '\0')
+        return PathSame;
+    if (!IsPathSeparator(*p))
+        return PathOutside;
+    return p[1] == '\0' ? PathSame : PathBelow;
+}

@@ -43,25 +43,27 @@ static bool HoldsAnything(const char* folder)
 }
 
 LeftOverReport::LeftOverReport(HANDLE list, const char* executable)
-    : executable_(executable), left_(0)
 {
     // The executable and the list may be listed by names of their own
     // (short ones, other case); they are known by what they are.
     knowOwn_ = IdentityOfPath(executable, own_);
     knowList_ = GetFileInformationByHandle(list, &list_) != FALSE;
-    first_[0] = '\0';
+    if (!InstallationFolderOf(executable, folder_, sizeof folder_))
+        folder_[0] = '\0';
 }
 
-void LeftOverReport::Consider(InstallationPlace& place, const char* entry)
+void LeftOverReport::Consider(DeletionBase& base, const char* entry)
 {
     char path[PathCapacity];
-    if (!ListEntryPath(path, sizeof path, place.folder, entry))
+    if (!ListEntryPath(path, sizeof path, base.folder, entry))
         return;
-    EntryCheck check = CheckEntry(place, entry, path);
+    EntryCheck check = CheckEntry(base, entry, path);
     if (check.verdict == EntryLink) {
         CloseHandle(check.handle);
-    } else if (check.verdict != EntryPlain) {
+    } else if (check.verdict == EntryMissing) {
         return;
+    } else if (check.verdict == EntryRefused) {
+        // Refused, and so never tried: it stays.
     } else if (check.attributes & FILE_ATTRIBUTE_DIRECTORY) {
         if (HoldsAnything(path))
             return;
@@ -71,17 +73,23 @@ void LeftOverReport::Consider(InstallationPlace& place, const char* entry)
             ((knowOwn_ && SameIdentity(info, own_)) || (knowList_ && SameIdentity(info, list_))))
             return;
     }
-    if (left_++ == 0)
-        CopyText(first_, sizeof first_, path);
+    NoteLeftOver(path, folder_);
 }
 
 void LeftOverReport::Show() const
 {
-    if (left_ == 0)
+    const LeftOverRecord& left = LeftOvers();
+    if (left.count == 0)
         return;
-    char folder[PathCapacity];
-    if (left_ == 1)
-        ShowManualDeletionMessage(first_);
-    else if (InstallationFolderOf(executable_, folder, sizeof folder))
-        ShowManualDeletionMessage(folder);
+    if (left.count == 1) {
+        ShowManualDeletionMessage(left.first);
+        return;
+    }
+    // The places, a line each.
+    char places[LeftOverPlaceCount * PathCapacity];
+    places[0] = '\0';
+    for (unsigned i = 0; i < left.places; ++i)
+        if ((i && !AppendText(places, sizeof places, "\n")) || !AppendText(places, sizeof places, left.place[i]))
+            break;
+    ShowManualDeletionMessage(places);
 }

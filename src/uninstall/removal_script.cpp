@@ -3,8 +3,10 @@
 #include <windows.h>
 #include <string.h>
 
+#include "app/exit_codes.h"
 #include "app/manual_deletion.h"
 #include "support/code_page.h"
+#include "support/guarded_deletion.h"
 #include "support/platform.h"
 #include "support/test_hooks.h"
 #include "support/product_names.h"
@@ -88,7 +90,7 @@ static bool WriteScript(const char* path, const char* text, size_t length)
     BOOL ok = WriteFile(file, text, (DWORD)length, &written, NULL) && written == length;
     ok = CloseHandle(file) && ok;
     if (!ok)
-        DeleteFileA(path);
+        GuardedDeleteFile(path);
     return ok;
 }
 
@@ -161,8 +163,8 @@ void StartRemovalScript(const char* executable, void (*afterWritten)(void*), voi
     if (!nt)
         CloseHandle(nul);
     if (!started) {
-        DeleteFileA(script);
+        GuardedDeleteFile(script);
         ShowManualDeletionMessage(executable);
     }
-    ExitProcess(0);
+    ExitProcess(started ? ExitDone : ExitNoScript);
 }

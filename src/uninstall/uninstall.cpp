@@ -3,15 +3,17 @@
 #include <windows.h>
 #include <stdlib.h>
 
+#include "app/exit_codes.h"
 #include "lang/ext_resource.h"
 #include "lang/messages.h"
+#include "registry/registry.h"
 #include "res/resource_ids.h"
+#include "support/guarded_deletion.h"
 #include "support/message_template.h"
 #include "support/platform.h"
 #include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
-#include "uninstall/entry_guard.h"
 #include "uninstall/left_over.h"
 #include "uninstall/removal_script.h"
 #include "uninstall/uninstall_list.h"
@@ -27,50 +29,17 @@ static size_t ReadFromHandle(void* context, char* buffer, size_t capacity)
 // What became of an entry in one pass.
 enum EntryOutcome {
     EntryDeleted,
-    EntryDone,     // missing, or never to be deleted: not tried again
-    EntryWaiting   // there and not deleted, a folder waiting for its contents
+    EntryDone,     // missing: not tried again
+    EntryWaiting   // there and not deleted: a folder waiting for its contents,
+                   // or what the guard keeps, which the report then names
 };
 
-// How a name of the installation folder goes.
-enum DeleteKind {
-    // A list entry: a folder or a link to one goes too.
-    ListedEntry,
-    // A file deleted by its name: a folder, or a link to one, is left.
-    NamedFile,
-    // The same, and one that is read-only is left too.
-    NamedFileAsItIs
-};
-
-static EntryOutcome DeleteEntry(InstallationPlace& place, const char* entry, DeleteKind kind)
+static EntryOutcome DeleteEntry(DeletionBase& base, const char* entry)
 {
-    char path[PathCapacity];
-    if (!ListEntryPath(path, sizeof path, place.folder, entry))
-        return EntryDone;
-    EntryCheck check = CheckEntry(place, entry, path);
-    if (kind == ListedEntry)
-        TEST_FAULT_POINT();
-    bool folder = (check.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    BOOL ok = FALSE;
-    switch (check.verdict) {
-    case EntryMissing:
-    case EntryRefused:
-        return EntryDone;
-    case EntryLink:
-        if (folder && kind != ListedEntry) {
-            CloseHandle(check.handle);
-            return EntryDone;
-        }
-        ok = RemoveLink(place, check.handle);
-        break;
-    case EntryPlain:
-        // Of the attributes only read-only keeps a file or folder from
-        // going; without it there is nothing to clear.
-        if ((check.attributes & FILE_ATTRIBUTE_READONLY) && kind != NamedFileAsItIs)
-            SetFileAttributesA(path, 0);
-        ok = (folder && kind == ListedEntry) ? RemoveDirectoryA(path) : DeleteFileA(path);
-        break;
-    }
-    return ok ? EntryDeleted : EntryWaiting;
+    DeleteOutcome outcome = GuardedDelete(base, entry, ListedEntry);
+    if (outcome == Deleted)
+        return EntryDeleted;
+    return outcome == NothingThere ? EntryDone : EntryWaiting;
 }
 
 // The entries done with, one bit each by their place in the list, and the
@@ -103,7 +72,7 @@ public:
     // report, after the last pass: every entry not done with, which that
     // pass found still there and could not delete, goes to the report and
     // nothing is tried.
-    unsigned long Pass(HANDLE list, InstallationPlace& place, LeftOverReport* report = NULL)
+    unsigned long Pass(HANDLE list, DeletionBase& base, LeftOverReport* report = NULL)
     {
         unsigned long deleted = 0, tried = 0;
         size_t index = startIndex_, end = endIndex_;
@@ -118,11 +87,11 @@ public:
             if (Done(at))
                 continue;
             if (report) {
-                report->Consider(place, entry);
+                report->Consider(base, entry);
                 continue;
             }
             ++tried;
-            EntryOutcome outcome = DeleteEntry(place, entry, ListedEntry);
+            EntryOutcome outcome = DeleteEntry(base, entry);
             if (outcome == EntryDeleted)
                 ++deleted;
             if (outcome != EntryWaiting && at < count_) {
@@ -155,72 +124,79 @@ private:
     size_t endIndex_;                  // behind the last one
 };
 
-static void DeleteListFile(void* place)
+static void DeleteListFile(void* base)
 {
-    DeleteEntry(*(InstallationPlace*)place, UninstallListFile, NamedFileAsItIs);
+    GuardedDelete(*(DeletionBase*)base, UninstallListFile, NamedFileAsItIs);
 }
 
-void Uninstall()
+// What an uninstall leaves once it has removed the integration: neither the
+// settings key, which setup always writes and RemoveIntegration deletes
+// last, nor the uninstall entry.
+static bool IntegrationGone()
 {
-    char executable[PathCapacity];
-    InstallationPlace place;
-    if (!ModulePath(executable) || !InstallationFolderOf(executable, place.folder, sizeof place.folder) ||
-        !AppendPathSeparatorBounded(place.folder, sizeof place.folder))
-        return;
+    return !RegKeyExists(HKEY_CURRENT_USER, "") && !RegKeyExists(HKEY_LOCAL_MACHINE, UninstallEntryKey);
+}
+
+int Uninstall()
+{
+    char executable[PathCapacity], folder[PathCapacity];
+    if (!ModulePath(executable) || !InstallationFolderOf(executable, folder, sizeof folder) ||
+        !AppendPathSeparatorBounded(folder, sizeof folder))
+        return ExitNoList;
     // Every name below is joined to the folder's full name, never taken
     // from the current directory. The removal script names the folder it
     // removes by the current directory, so the uninstall only goes on once
     // the folder was entered; entered by its name ending in a backslash, as
     // Windows would drop a trailing blank of the name without it.
-    bool entered = SetCurrentDirectoryA(place.folder) != FALSE;
+    bool entered = SetCurrentDirectoryA(folder) != FALSE;
 
-    if (MessageBoxA(NULL, LoadMessage(IDS_CONFIRM), LoadMessage(IDS_UNINSTALL_CAPTION),
-                    MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) != IDYES)
-        return;
+    if (ShowMessage(LoadMessage(IDS_CONFIRM), IDS_UNINSTALL_CAPTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return ExitDone;
 
     // The folder is checked after the confirmation, right before the first
     // change, so that one removed while the question was shown is caught.
     // Its list is named in full even where that is longer than a path may be.
     char listPath[PathCapacity + sizeof UninstallListFile];
-    JoinPath(listPath, sizeof listPath, place.folder, UninstallListFile);
+    JoinPath(listPath, sizeof listPath, folder, UninstallListFile);
     HANDLE list = INVALID_HANDLE_VALUE;
-    DWORD folderAttributes = GetFileAttributesA(place.folder);
+    DeletionBase base;
+    DWORD folderAttributes = GetFileAttributesA(folder);
     if (entered && folderAttributes != INVALID_FILE_ATTRIBUTES && (folderAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        TextLength(listPath) < PathCapacity)
+        TextLength(listPath) < PathCapacity && OpenDeletionBase(base, folder))
         list = CreateFileA(listPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, NULL);
-    if (list != INVALID_HANDLE_VALUE && !LocateInstallation(place, list)) {
+    // A list that really lies elsewhere (a link) is no list of this folder.
+    if (list != INVALID_HANDLE_VALUE && !LiesInBase(base, list)) {
         CloseHandle(list);
         list = INVALID_HANDLE_VALUE;
     }
     if (list == INVALID_HANDLE_VALUE && entered && GetFileAttributesA(listPath) == INVALID_FILE_ATTRIBUTES &&
-        RemovalScriptWaiting(executable)) {
+        IntegrationGone() && RemovalScriptWaiting(executable)) {
         // An uninstall ended after the list was gone and before its script
         // had done its work: all that is left is the script's.
         TheExtResource().Release();
         StartRemovalScript(executable);
-        return;
+        return ExitNoScript;
     }
     if (list == INVALID_HANDLE_VALUE) {
         char text[MessageCapacity + sizeof listPath];
         FillTemplate(text, sizeof text, LoadMessage(IDS_NO_LIST), listPath);
-        MessageBoxA(NULL, text, LoadMessage(IDS_UNINSTALL_CAPTION), MB_ICONERROR | MB_SETFOREGROUND);
-        return;
+        ShowMessage(text, IDS_UNINSTALL_CAPTION, MB_ICONERROR);
+        return ExitNoList;
     }
 
     RemoveIntegration();
     // The language module's file is in the list; it must not be in use.
     TheExtResource().Release();
 
-    for (const char* name : HelpIndexFiles)
-        DeleteEntry(place, name, NamedFile);
-
     {
-        ListProgress progress(list);
-        while (progress.Pass(list, place) != 0) {
-        }
         LeftOverReport report(list, executable);
-        progress.Pass(list, place, &report);
+        for (const char* name : HelpIndexFiles)
+            GuardedDelete(base, name, NamedFile, report.Folder());
+        ListProgress progress(list);
+        while (progress.Pass(list, base) != 0) {
+        }
+        progress.Pass(list, base, &report);
         report.Show();
     }
     CloseHandle(list);
@@ -228,5 +204,6 @@ void Uninstall()
     // before: an uninstall that ends in between finds that script on its
     // next run and hands over to it (above), where a list deleted first
     // would have left that run nothing to go on.
-    StartRemovalScript(executable, DeleteListFile, &place);
+    StartRemovalScript(executable, DeleteListFile, &base);
+    return ExitNoScript;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // Uninstall mode. Ends the process itself once the removal script runs;
-// returns when nothing was done or the script could not be written.
-void Uninstall();
+// otherwise returns the exit code: nothing was done, or the script could
+// not be written.
+int Uninstall();
 void RemoveIntegration();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_codes.h"
 #include "support/inside_view.h"
 #include "support/wine_test.h"
 #include "uninstall_harness.h"
@@ -28,9 +29,14 @@ struct Scene {
     }
     ~Scene()
     {
+        child.Wait(20000);
         for (HANDLE h : held)
             CloseHandle(h);
+        if (overrides)
+            wt::DeleteTree(HKEY_CURRENT_USER, Overrides);
     }
+    static constexpr const char* Overrides = "Software\\Wine\\AppDefaults\\Uninstall.exe\\DllOverrides";
+    bool overrides = false;
     bool Start(const std::string& switches)
     {
         std::string line = "\"" + box.Exe() + "\"" + (switches.empty() ? "" : " " + switches);
@@ -72,6 +78,26 @@ HWND ListedFileLeftOver(Scene& s)
     return s.Start("") ? s.BoxAfterYes() : nullptr;
 }
 
+// Another run holds the claim without a window of its own to bring forward.
+HWND ClaimHeldWithoutWindow(Scene& s)
+{
+    s.held.push_back(CreateMutexA(nullptr, TRUE, uh::ClaimName().c_str()));
+    return s.Start("/setup") ? s.NextBox() : nullptr;
+}
+
+// No setup dialog can be made, neither from a language module without one
+// nor from the program's own resources once the rich-edit library is gone.
+HWND SetupDialogCannotBeMade(Scene& s)
+{
+    std::string module = wt::Join(wt::FromUnix(wt::Env("MOLVANE_FIXTURE_DIR")), "no_resources\\xqvlng.dll");
+    wt::CopyOne(module, s.box.Path("xqvlng.dll"));
+    s.overrides = true;
+    wt::SetString(HKEY_CURRENT_USER, Scene::Overrides, "riched32", "");
+    return s.Start("/setup") ? s.NextBox() : nullptr;
+}
+
+const std::string DisplayName = wt::Gbk(u8"Molvane 压缩专家");
+
 struct BoxCase {
     const char* name;
     HWND (*show)(Scene&);
@@ -80,13 +106,17 @@ struct BoxCase {
     const char* icon;
     std::set<int> buttons;
     int answer;
+    DWORD exitCode;
 };
 
 const BoxCase BoxCases[] = {
-    {"UninstallConfirmation", UninstallConfirmation, uh::Caption(), "question", {IDYES, IDNO}, IDNO},
-    {"ListCannotBeOpened", ListCannotBeOpened, uh::Caption(), "error", {IDOK}, IDOK},
-    {"ExecutableLeftAfterRemovalScript", ExecutableLeftAfterRemovalScript, uh::Caption(), "information", {IDOK}, IDOK},
-    {"ListedFileLeftOver", ListedFileLeftOver, uh::Caption(), "information", {IDOK}, IDOK},
+    {"UninstallConfirmation", UninstallConfirmation, uh::Caption(), "question", {IDYES, IDNO}, IDNO, ExitDone},
+    {"ListCannotBeOpened", ListCannotBeOpened, uh::Caption(), "error", {IDOK}, IDOK, ExitNoList},
+    {"ExecutableLeftAfterRemovalScript", ExecutableLeftAfterRemovalScript, uh::Caption(), "information", {IDOK}, IDOK,
+     ExitDone},
+    {"ListedFileLeftOver", ListedFileLeftOver, uh::Caption(), "information", {IDOK}, IDOK, ExitDone},
+    {"ClaimHeldWithoutWindow", ClaimHeldWithoutWindow, DisplayName, "information", {IDOK}, IDOK, ExitClaimHeld},
+    {"SetupDialogCannotBeMade", SetupDialogCannotBeMade, DisplayName, "error", {IDOK}, IDOK, ExitNoDialog},
 };
 
 // Failure messages name the row.
@@ -128,7 +158,7 @@ TEST_P(MessageBoxes, ShowTheirIconAndButtons)
     EXPECT_EQ(c.buttons, ButtonsOf(live));
     PostMessageA(box, WM_COMMAND, c.answer, 0);
     EXPECT_TRUE(wt::WaitGone(box));
-    EXPECT_EQ(0u, scene.child.Wait(20000));
+    EXPECT_EQ(c.exitCode, scene.child.Wait(20000));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBox, MessageBoxes, ::testing::ValuesIn(BoxCases),

@@ -145,7 +145,7 @@ TEST_F(SelfRemoval, EveryRowOfTheCodePage)
             EXPECT_EQ(Caption(), wt::Text(message));
             EXPECT_EQ(ManualDeletionText(exe), wt::MessageBoxText(message));
             PostMessageA(message, WM_COMMAND, IDOK, 0);
-            EXPECT_EQ(0u, child.Wait(20000));
+            EXPECT_EQ((DWORD)ExitNoScript, child.Wait(20000));
             EXPECT_TRUE(wt::FileExists(exe));
             EXPECT_FALSE(wt::FileExists(wt::Join(folder, "Molvane.exe")));
             EXPECT_FALSE(wt::FileExists(box.Script()));

@@ -6,6 +6,7 @@
 
 #include <shlobj.h>
 
+#include "app/exit_codes.h"
 #include "res/resource_ids.h"
 #include "support/dialog_driver.h"
 #include "support/wine_test.h"
@@ -236,25 +237,95 @@ TEST_F(SetupDialog, OkStoresAppliesRegistersAndEndsWithTheCompletionDialog)
 
 namespace {
 
-// A language module without the setup dialog: the dialog cannot be
-// created, so there is nothing confirmed to complete.
-TEST(SetupDialogMissing, NoCompletionDialogAndNothingApplied)
+// A language module that cannot make a dialog (it lacks it, has no
+// resources at all, or names a control class that does not exist): the
+// dialog is made from the program's own resources and setup runs, with a
+// user and silently.
+class SetupDialogFallback : public ::testing::Test {
+protected:
+    void Install(const char* module)
+    {
+        folder = std::string("C:\\Molvane\\fallback ") + module;
+        wt::MakeInstallFolder(folder, wt::Build::Probe);
+        std::string dll = wt::Join(wt::FromUnix(wt::Env("MOLVANE_FIXTURE_DIR")), std::string(module) + "\\xqvlng.dll");
+        ASSERT_TRUE(wt::CopyOne(dll, wt::Join(folder, "xqvlng.dll")));
+        wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
+        wt::DeleteTree(HKEY_CLASSES_ROOT, ".xqv");
+        log = wt::FreshTestLog("C:\\probe.log");
+    }
+    void TearDown() override { wt::CloseOtherWindows(0); }
+    std::string folder, log;
+};
+
+TEST_F(SetupDialogFallback, TheProgramsOwnDialogsServeWhereTheModuleCannot)
 {
-    std::string folder = "C:\\Molvane\\no dialog";
-    wt::MakeInstallFolder(folder, wt::Build::Probe);
-    std::string module = wt::Join(wt::FromUnix(wt::Env("MOLVANE_FIXTURE_DIR")), "done_only\\xqvlng.dll");
-    ASSERT_TRUE(wt::CopyOne(module, wt::Join(folder, "xqvlng.dll")));
-    std::string log = wt::FreshTestLog("C:\\probe.log");
-    wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
+    const struct {
+        const char* module;
+        const char* completionCaption;  // null: the program's own
+    } cases[] = {
+        {"no_resources", nullptr},
+        {"unknown_class", nullptr},
+        {"done_only", "Done only"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        Install(c.module);
+        wt::SetupRun run;
+        ASSERT_TRUE(run.Start(folder));
+        HWND dialog = run.SetupDialog();
+        ASSERT_TRUE(dialog != nullptr) << "no setup dialog";
+        EXPECT_EQ(wt::Gbk(u8"Molvane 安装"), wt::Text(dialog));
+        // The context-menu items dialog as well.
+        wt::PressLater(dialog, IDC_CONTEXT_ITEMS);
+        HWND items = run.ContextItemsDialog();
+        ASSERT_TRUE(items != nullptr) << "no context-menu items dialog";
+        EXPECT_EQ(wt::Gbk(u8"关联菜单项目"), wt::Text(items));
+        wt::PressLater(items, IDCANCEL);
+        EXPECT_TRUE(wt::WaitGone(items));
+        wt::PressLater(dialog, IDOK);
+        HWND done = run.CompletionDialog();
+        ASSERT_TRUE(done != nullptr) << "no completion dialog";
+        EXPECT_EQ(c.completionCaption ? std::string(c.completionCaption) : wt::Gbk(u8"Molvane 安装"), wt::Text(done));
+        wt::PressLater(done, IDOK);
+        EXPECT_EQ(0u, run.child.Wait(15000));
+        EXPECT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
+
+        wt::DeleteTree(HKEY_CLASSES_ROOT, ".xqv");
+        EXPECT_EQ(0u, wt::Run("\"" + wt::Join(folder, "Uninstall.exe") + "\" /setup /s", folder, 60000));
+        EXPECT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
+        wt::CloseOtherWindows(0);
+    }
+}
+
+// Where the program's own dialog cannot be made either (here: the
+// rich-edit library is taken away), a setup with a user says so and ends
+// with its exit code, nothing applied; a silent one, which makes no dialog,
+// integrates all the same.
+TEST_F(SetupDialogFallback, NoDialogAtAllIsToldWhileASilentSetupIntegrates)
+{
+    Install("no_resources");
+    const char overrides[] = "Software\\Wine\\AppDefaults\\Uninstall.exe\\DllOverrides";
+    ASSERT_TRUE(wt::SetString(HKEY_CURRENT_USER, overrides, "riched32", ""));
     wt::SetupRun run;
     ASSERT_TRUE(run.Start(folder));
-    HWND done = wt::WaitForDialogWith(run.Pid(), 5107, 3000);
-    if (done)
-        wt::PressLater(done, IDOK);
-    EXPECT_TRUE(done == nullptr) << "completion dialog shown";
-    EXPECT_EQ(0u, run.child.Wait(15000));
+    HWND message = wt::WaitForWindow(run.Pid(), "#32770");
+    ASSERT_TRUE(message != nullptr) << "no message";
+    EXPECT_EQ(wt::Gbk(u8"无法显示 Molvane 安装对话框。"), wt::MessageBoxText(message));
+    EXPECT_EQ(wt::Gbk(u8"Molvane 压缩专家"), wt::Text(message));
+    EXPECT_TRUE(GetDlgItem(message, IDOK) != nullptr);
+    PostMessageA(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ((DWORD)ExitNoDialog, run.child.Wait(15000));
     EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, "Software\\Molvane"));
+
     EXPECT_TRUE(wt::LogDetails(log, "OpenFolder").empty());
+
+    wt::Child silent;
+    ASSERT_TRUE(wt::Start(silent, "\"" + wt::Join(folder, "Uninstall.exe") + "\" /setup /s", folder));
+    EXPECT_EQ(0u, silent.Wait(30000));
+    EXPECT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
+    EXPECT_EQ(1u, wt::LogDetails(log, "OpenFolder").size());
+    wt::CloseOtherWindows(0);
+    wt::DeleteTree(HKEY_CURRENT_USER, overrides);
 }
 
 }  // namespace

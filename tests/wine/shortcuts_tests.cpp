@@ -11,6 +11,7 @@
 
 #include "integration/shortcuts.h"
 #include "lang/ext_resource.h"
+#include "support/guarded_deletion.h"
 #include "support/shell_link.h"
 #include "support/wine_test.h"
 
@@ -161,35 +162,38 @@ TEST_F(Shortcuts, EveryFlagClearRemovesBothLinksAndBothGroupsWithEverythingInThe
     }
 }
 
-TEST_F(Shortcuts, ClearGroupFlagWithoutAGroupFolderLeavesTheShellAlone)
+TEST_F(Shortcuts, ClearGroupFlagWithoutAGroupFolderDeletesNothing)
 {
     std::string log = wt::Join(OwnFolder(), "shortcuts-" + wt::Env("MOLVANE_TEST_NAME") + ".log");
     DeleteFileA(log.c_str());
     SetEnvironmentVariableA("MOLVANE_TEST_LOG", log.c_str());
     ApplyShortcuts(Options(false, false, false), nullptr);
     EXPECT_EQ("", wt::ReadWholeFile(log));
-    // With a folder to delete the same run does call the shell.
+    // With a folder to delete the same run deletes its tree.
     ApplyShortcuts(Options(false, false, true), nullptr);
     ApplyShortcuts(Options(false, false, false), nullptr);
     SetEnvironmentVariableA("MOLVANE_TEST_LOG", nullptr);
     std::string expected;
     for (const std::string& group : Groups())
-        expected += "SHFileOperation " + group + "\r\n";
+        expected += "DeleteTree " + group + "\r\n";
     EXPECT_EQ(expected, wt::ReadWholeFile(log));
     DeleteFileA(log.c_str());
 }
 
-TEST_F(Shortcuts, DeleteFolderTreeOfAMissingFolderIsFalse)
+TEST_F(Shortcuts, GroupTreeGoesWholeAndAMissingOneIsNothingLeft)
 {
-    char path[1024] = "C:\\no such group folder";
-    EXPECT_FALSE(DeleteFolderTree(path));
-    wt::MakeDirs("C:\\some group\\inner");
+    DeletionBase base;
+    ASSERT_TRUE(OpenDeletionBase(base, "C:\\"));
+    unsigned long leftBefore = LeftOvers().count;
+    GuardedDeleteTree(base, "no such group folder", "C:\\no such group folder");
+    wt::MakeDirs("C:\\some group\\inner\\deeper");
     ASSERT_TRUE(wt::WriteWholeFile("C:\\some group\\inner\\a.txt", "a"));
-    char present[1024] = "C:\\some group";
-    EXPECT_TRUE(DeleteFolderTree(present));
-    EXPECT_FALSE(wt::FileExists("C:\\some group"));
+    ASSERT_TRUE(wt::WriteWholeFile("C:\\some group\\b.lnk", "b"));
+    ASSERT_TRUE(SetFileAttributesA("C:\\some group\\b.lnk", FILE_ATTRIBUTE_READONLY));
+    GuardedDeleteTree(base, "some group", "C:\\some group");
     // Not moved to the recycle bin but gone.
-    EXPECT_TRUE(wt::FolderEntries("C:\\some group").empty());
+    EXPECT_FALSE(wt::FileExists("C:\\some group"));
+    EXPECT_EQ(leftBefore, LeftOvers().count);
 }
 
 TEST_F(Shortcuts, SpecialFolderPathGivesTheShellsFolders)

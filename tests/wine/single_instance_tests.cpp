@@ -1,7 +1,9 @@
 // wine-versions: win10 win98
 // One setup or uninstall at a time: a second one started while the first
-// runs changes nothing, brings the first one's window to the front and
-// ends; the service switches of the removal script are not held back.
+// runs changes nothing, brings the first one's window to the front (or,
+// where the first has none, says that another one runs) and ends with its
+// own exit code; the service switches of the removal script are not held
+// back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,22 +40,45 @@ public:
     HWND window;
 };
 
-// Starts both, then waits until one of them has ended by itself; returns
-// the index of the one still running, or -1.
-int StartTogether(wt::Child (&children)[2], const std::string& commandLine, const std::string& folder)
+std::string AlreadyRunning() { return wt::Gbk(u8"另一个 Molvane 安装或卸载程序正在运行。"); }
+
+// The message of a run held back, when it shows one.
+HWND AlreadyRunningBox(wt::Child& child)
+{
+    for (HWND w : wt::TopWindows(child.pi.dwProcessId))
+        if (wt::MessageBoxText(w) == AlreadyRunning())
+            return w;
+    return nullptr;
+}
+
+// Starts both, then waits until one of them is held back: it ends by
+// itself, having brought the other's window to the front, or, when the
+// other has no window yet, it says that another one runs (the message is
+// checked and answered). Returns the index of the one still running, or -1;
+// the one held back has ended with its exit code.
+int StartTogether(wt::Child (&children)[2], const std::string& commandLine, const std::string& folder,
+                  const std::string& caption)
 {
     for (wt::Child& c : children)
         if (!wt::Start(c, commandLine, folder))
             return -1;
     int running = -1;
     uh::WaitUntil(20000, [&] {
-        for (int i = 0; i < 2; ++i)
-            if (children[i].Wait(0) != STILL_ACTIVE) {
+        for (int i = 0; i < 2; ++i) {
+            HWND box = children[i].Wait(0) == STILL_ACTIVE ? AlreadyRunningBox(children[i]) : nullptr;
+            if (box) {
+                EXPECT_EQ(caption, wt::Text(box));
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            }
+            if (box || children[i].Wait(0) != STILL_ACTIVE) {
                 running = 1 - i;
                 return true;
             }
+        }
         return false;
     });
+    if (running >= 0)
+        EXPECT_EQ((DWORD)ExitClaimHeld, children[1 - running].Wait(20000));
     return running;
 }
 
@@ -70,9 +95,8 @@ TEST(SingleInstance, TwoUninstallsStartedTogetherUninstallOnce)
     ASSERT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
 
     wt::Child both[2];
-    int first = StartTogether(both, Quoted(box.Exe()), box.Root());
-    ASSERT_GE(first, 0) << "neither uninstall ended by itself";
-    EXPECT_EQ(0u, both[1 - first].Wait(0));
+    int first = StartTogether(both, Quoted(box.Exe()), box.Root(), uh::Caption());
+    ASSERT_GE(first, 0) << "neither uninstall was held back";
     // The one held back asked nothing and changed nothing.
     EXPECT_EQ(std::vector<std::string>{HeldBack}, wt::LogDetails(wt::Join(box.Root(), "probe.log"), "SingleInstance"));
     EXPECT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
@@ -103,7 +127,7 @@ TEST(SingleInstance, ASecondUninstallBringsTheFirstOnesQuestionToTheFront)
     Bystander bystander;
     ASSERT_EQ(bystander.window, GetForegroundWindow());
 
-    EXPECT_EQ(0u, wt::Run(Quoted(box.Exe()), box.Root(), 20000));
+    EXPECT_EQ((DWORD)ExitClaimHeld, wt::Run(Quoted(box.Exe()), box.Root(), 20000));
     Bystander::Pump();
     EXPECT_EQ(question, GetForegroundWindow());
     EXPECT_TRUE(wt::TopWindows(first.pi.dwProcessId).size() == 1u);
@@ -134,9 +158,8 @@ TEST(SingleInstance, TwoSetupsStartedTogetherSetUpOnce)
     auto links = uh::ShellFolders();
 
     wt::Child both[2];
-    int first = StartTogether(both, Quoted(box.Exe()) + " /setup", box.Root());
-    ASSERT_GE(first, 0) << "neither setup ended by itself";
-    EXPECT_EQ(0u, both[1 - first].Wait(0));
+    int first = StartTogether(both, Quoted(box.Exe()) + " /setup", box.Root(), wt::Gbk(u8"Molvane 压缩专家"));
+    ASSERT_GE(first, 0) << "neither setup was held back";
     EXPECT_EQ(std::vector<std::string>{HeldBack}, wt::LogDetails(wt::Join(box.Root(), "probe.log"), "SingleInstance"));
     // Nothing written yet: the running one still shows its dialog.
     EXPECT_EQ("", rt::Unexpected(before, uh::Registry()));
@@ -180,17 +203,124 @@ TEST(SingleInstance, TheRemovalScriptsSwitchesAreNotHeldBack)
 
     EXPECT_EQ(0u, wt::Run(Quoted(box.Exe()) + " /wait", box.Root(), 20000));
     // "/warning" shows its message all the same.
-    wt::Child warning;
-    ASSERT_TRUE(wt::Start(warning, Quoted(box.Exe()) + " /warning", box.Root()));
-    HWND message = wt::WaitForWindow(warning.pi.dwProcessId, "#32770");
-    ASSERT_TRUE(message != nullptr);
-    EXPECT_EQ(uh::Caption(), wt::Text(message));
-    PostMessageA(message, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(0u, warning.Wait(20000));
+    EXPECT_EQ(0u, box.RunWarning());
     EXPECT_TRUE(wt::LogDetails(wt::Join(box.Root(), "probe.log"), "SingleInstance").empty());
 
     uh::Answer(first, IDNO);
     EXPECT_EQ(0u, first.Wait(20000));
+}
+
+}  // namespace
+
+namespace {
+
+// The claim's mutex, in the logon session's namespace where there is one.
+
+// The claim held by another process that shows no window: a run hung
+// without its window, or any program that holds the mutex. Nothing is
+// written; a run with a user says that another one runs; each ends with the
+// claim's exit code. A silent setup first waits for the claim.
+class ClaimHeld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
+        box.WriteList("Molvane.exe\r\n");
+        mutex = CreateMutexA(nullptr, TRUE, uh::ClaimName().c_str());
+        ASSERT_TRUE(mutex != nullptr);
+        ASSERT_NE((DWORD)ERROR_ALREADY_EXISTS, GetLastError());
+        before = uh::Registry();
+        links = uh::ShellFolders();
+    }
+    void TearDown() override
+    {
+        if (mutex) {
+            ReleaseMutex(mutex);
+            CloseHandle(mutex);
+        }
+    }
+    void ExpectNothingWritten()
+    {
+        EXPECT_EQ("", uh::Diff(before, uh::Registry()));
+        EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders()));
+        EXPECT_TRUE(wt::FileExists(box.Path("Uninstall.lst")));
+        EXPECT_TRUE(wt::FileExists(box.Path("Molvane.exe")));
+    }
+    std::string Log() const { return wt::Join(box.Root(), "probe.log"); }
+
+    uh::Sandbox box{"Molvane claimed"};
+    HANDLE mutex = nullptr;
+    uh::RegistryState before;
+    std::map<std::string, std::string> links;
+};
+
+TEST_F(ClaimHeld, SetupAndUninstallWithAUserSayAnotherRuns)
+{
+    const struct {
+        const char* switches;
+        std::string caption;
+    } cases[] = {
+        {" /setup", wt::Gbk(u8"Molvane 压缩专家")},
+        {"", uh::Caption()},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.switches);
+        wt::Child run;
+        ASSERT_TRUE(wt::Start(run, Quoted(box.Exe()) + c.switches, box.Root()));
+        HWND message = wt::WaitForWindow(run.pi.dwProcessId, "#32770");
+        ASSERT_TRUE(message != nullptr) << "no message";
+        EXPECT_EQ(AlreadyRunning(), wt::MessageBoxText(message));
+        EXPECT_EQ(c.caption, wt::Text(message));
+        EXPECT_TRUE(GetDlgItem(message, IDOK) != nullptr);
+        EXPECT_EQ(1u, wt::TopWindows(run.pi.dwProcessId).size());
+        PostMessageA(message, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ((DWORD)ExitClaimHeld, run.Wait(20000));
+        ExpectNothingWritten();
+    }
+}
+
+// It waits half a minute, then gives up without a window.
+TEST_F(ClaimHeld, SilentSetupWaitsThenEndsWithTheClaimsCode)
+{
+    wt::Child run;
+    ASSERT_TRUE(wt::Start(run, Quoted(box.Exe()) + " /setup /s", box.Root()));
+    EXPECT_TRUE(uh::WaitUntil(20000, [&] { return !wt::LogDetails(Log(), "SingleInstance").empty(); }));
+    EXPECT_TRUE(wt::TopWindows(run.pi.dwProcessId).empty());
+    EXPECT_EQ((DWORD)ExitClaimHeld, run.Wait(60000));
+    EXPECT_EQ((std::vector<std::string>{"waits", HeldBack}), wt::LogDetails(Log(), "SingleInstance"));
+    ExpectNothingWritten();
+}
+
+TEST_F(ClaimHeld, SilentSetupRunsOnceTheClaimIsReleased)
+{
+    wt::Child run;
+    ASSERT_TRUE(wt::Start(run, Quoted(box.Exe()) + " /setup /s", box.Root()));
+    ASSERT_TRUE(uh::WaitUntil(20000, [&] { return !wt::LogDetails(Log(), "SingleInstance").empty(); }));
+    ExpectNothingWritten();
+    ReleaseMutex(mutex);
+    EXPECT_EQ(0u, run.Wait(60000));
+    wt::CloseOtherWindows(0);
+    EXPECT_EQ((std::vector<std::string>{"waits"}), wt::LogDetails(Log(), "SingleInstance"));
+    EXPECT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
+    wt::Child uninstall;
+    box.Run(uninstall, IDYES);
+    EXPECT_EQ(0u, uninstall.Wait(60000));
+}
+
+// The claim is the mutex owned: a process that only has it open holds
+// nobody back.
+TEST(Claim, AMutexMerelyOpenHoldsNobodyBack)
+{
+    uh::Sandbox box("Molvane open");
+    wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
+    box.WriteList("Molvane.exe\r\n");
+    HANDLE open = CreateMutexA(nullptr, FALSE, uh::ClaimName().c_str());
+    ASSERT_TRUE(open != nullptr);
+    wt::Child run;
+    box.Run(run, IDNO);
+    EXPECT_EQ(0u, run.Wait(20000));
+    EXPECT_TRUE(wt::LogDetails(wt::Join(box.Root(), "probe.log"), "SingleInstance").empty());
+    CloseHandle(open);
 }
 
 }  // namespace

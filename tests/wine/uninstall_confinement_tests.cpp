@@ -1,8 +1,12 @@
 // wine-versions: win98 win10
 // The uninstall deletes nothing outside its own folder: not through links
 // inside it (real symbolic links of the host, made beside Wine), and not in
-// the folder it was started from when its own folder cannot be used.
-// COMSPEC names a recording stand-in, so the removal script never runs.
+// the folder it was started from when its own folder cannot be used. The
+// links are met with both checks: by where files really lie, and by the
+// attributes alone, as Windows before Vista has it (links to folders only:
+// such a Windows has no links to files). What the uninstall leaves of them
+// is named in the manual-deletion message. COMSPEC names a recording
+// stand-in, so the removal script never runs.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -19,21 +23,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-// A link the uninstall met: either gone, or still leading to its target.
-// Which of the two is recorded with the test's result.
-void ExpectGoneOrLeadingTo(const std::string& link, const std::string& target)
-{
-    DWORD attributes = GetFileAttributesA(link.c_str());
-    bool gone = attributes == INVALID_FILE_ATTRIBUTES;
-    ::testing::Test::RecordProperty(link.substr(link.rfind('\\') + 1), gone ? "gone" : "left");
-    if (gone)
-        return;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        EXPECT_EQ(uh::Tree(target), uh::Tree(link)) << link;
-    else
-        EXPECT_EQ(wt::ReadWholeFile(target), wt::ReadWholeFile(link)) << link;
-}
-
 void Put(const std::string& path, const std::string& content)
 {
     wt::MakeDirs(path.substr(0, path.rfind('\\')));
@@ -42,7 +31,7 @@ void Put(const std::string& path, const std::string& content)
 
 const char* NameInShort(const char* path) { return strrchr(path, '\\') + 1; }
 
-class LinksInside : public ::testing::Test {
+class LinksInside : public ::testing::TestWithParam<uh::LinkCheck> {
 protected:
     void SetUp() override
     {
@@ -73,20 +62,34 @@ protected:
             script += "rm -f " + Unix(name) + "\n";
         uh::RunOnHost(script);
     }
+    bool FileLinks() const { return GetParam() == uh::LinkCheck::RealPath; }
     // Each link by its name in the installation folder, with its target.
     std::map<std::string, std::string> Links() const
     {
-        return {
+        std::map<std::string, std::string> links = {
             {"data", uh::UnixPath(wt::Join(targets, "dir"))},
             {"hollow", uh::UnixPath(wt::Join(targets, "empty"))},
             {"hostdata", host},
-            {"linked.txt", uh::UnixPath(wt::Join(targets, "file.txt"))},
-            {"molvane.gid", uh::UnixPath(wt::Join(targets, "gid.txt"))},
             // A link to a folder of the installation itself: what lies
             // below it is reached by its own name only.
             {"alias", uh::UnixPath(box.Path("real"))},
         };
+        if (FileLinks()) {
+            links["linked.txt"] = uh::UnixPath(wt::Join(targets, "file.txt"));
+            links["molvane.gid"] = uh::UnixPath(wt::Join(targets, "gid.txt"));
+        }
+        return links;
     }
+    // The links still there.
+    std::vector<std::string> LinksLeft() const
+    {
+        std::vector<std::string> left;
+        for (auto& [name, target] : Links())
+            if (GetFileAttributesA(box.Path(name).c_str()) != INVALID_FILE_ATTRIBUTES)
+                left.push_back(box.Path(name));
+        return left;
+    }
+    uh::ScopedLinkCheck check{GetParam()};
     std::string Unix(const std::string& name) const { return uh::ShellQuoted(uh::UnixPath(box.Path(name))); }
 
     uh::Sandbox box{"install"};
@@ -96,7 +99,7 @@ protected:
     Files targetsBefore, hostBefore;
 };
 
-TEST_F(LinksInside, NothingIsDeletedThroughThem)
+TEST_P(LinksInside, NothingIsDeletedThroughThem)
 {
     box.WriteList("data\\v1.txt\r\ndata\\deep\\d.txt\r\ndata\\deep\r\ndata\r\nhollow\r\n"
                   "hostdata\\h.txt\r\nhostdata\\sub\\s.txt\r\nhostdata\\sub\r\nhostdata\r\n"
@@ -104,6 +107,17 @@ TEST_F(LinksInside, NothingIsDeletedThroughThem)
                   "after.txt\r\nsub\\after2.txt\r\nsub\r\nreal\\r.txt\r\nreal\r\n");
     wt::Child child;
     box.Run(child, IDYES);
+    // What is left of the links is named: one by its path, more by the
+    // installation folder; nothing of what lies behind them.
+    HWND message = uh::MessageOrEnd(child);
+    std::vector<std::string> left = LinksLeft();
+    if (left.empty()) {
+        EXPECT_TRUE(message == nullptr) << wt::MessageBoxText(message);
+    } else {
+        ASSERT_TRUE(message != nullptr) << "no message, " << left.size() << " links left";
+        EXPECT_EQ(uh::ManualDeletionText(left.size() == 1 ? left[0] : box.Folder()), wt::MessageBoxText(message));
+        PostMessageA(message, WM_COMMAND, IDOK, 0);
+    }
     EXPECT_EQ(0u, child.Wait(20000));
 
     // What the links lead to is whole.
@@ -112,12 +126,15 @@ TEST_F(LinksInside, NothingIsDeletedThroughThem)
     EXPECT_EQ(hostBefore, uh::Tree(wt::FromUnix(host)));
     EXPECT_EQ("host", wt::ReadWholeFile(wt::FromUnix(host + "/h.txt")));
     EXPECT_EQ("gid", wt::ReadWholeFile(wt::Join(targets, "gid.txt")));
+    EXPECT_EQ("file", wt::ReadWholeFile(wt::Join(targets, "file.txt")));
     // The links themselves are gone or still lead there.
-    ExpectGoneOrLeadingTo(box.Path("data"), wt::Join(targets, "dir"));
-    ExpectGoneOrLeadingTo(box.Path("hollow"), wt::Join(targets, "empty"));
-    ExpectGoneOrLeadingTo(box.Path("hostdata"), wt::FromUnix(host));
-    ExpectGoneOrLeadingTo(box.Path("linked.txt"), wt::Join(targets, "file.txt"));
-    ExpectGoneOrLeadingTo(box.Path("molvane.gid"), wt::Join(targets, "gid.txt"));
+    uh::ExpectGoneOrLeadingTo(box.Path("data"), wt::Join(targets, "dir"));
+    uh::ExpectGoneOrLeadingTo(box.Path("hollow"), wt::Join(targets, "empty"));
+    uh::ExpectGoneOrLeadingTo(box.Path("hostdata"), wt::FromUnix(host));
+    if (FileLinks()) {
+        uh::ExpectGoneOrLeadingTo(box.Path("linked.txt"), wt::Join(targets, "file.txt"));
+        uh::ExpectGoneOrLeadingTo(box.Path("molvane.gid"), wt::Join(targets, "gid.txt"));
+    }
     // The ordinary entries listed after them are deleted, and so is the
     // folder that a link inside pointed at, by its own name.
     for (const char* name : {"after.txt", "sub\\after2.txt", "sub", "real\\r.txt", "real", "molvane.fts",
@@ -177,14 +194,18 @@ TEST(EntriesInside, DoubleByteNamesAreDeleted)
 // What Wine shows of a host's symbolic link, which the uninstall's checks
 // are built on: a link to a folder is a directory and a reparse point, a
 // link to a file shows as the file.
-TEST_F(LinksInside, AttributesOfHostLinks)
+TEST_P(LinksInside, AttributesOfHostLinks)
 {
     EXPECT_EQ((DWORD)(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
               GetFileAttributesA(box.Path("data").c_str()));
     EXPECT_EQ((DWORD)(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT),
               GetFileAttributesA(box.Path("hostdata").c_str()));
-    EXPECT_EQ(0u, GetFileAttributesA(box.Path("linked.txt").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (FileLinks())
+        EXPECT_EQ(0u, GetFileAttributesA(box.Path("linked.txt").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
 }
+
+INSTANTIATE_TEST_SUITE_P(Checks, LinksInside, ::testing::Values(uh::LinkCheck::RealPath, uh::LinkCheck::AttributesOnly),
+                         uh::LinkCheckName);
 
 // A folder of the user's that the uninstall is started from, holding what
 // an uninstall run there would delete, and integration to keep.
@@ -250,7 +271,7 @@ TEST_F(StartedElsewhere, FolderNameEndingInABlank)
     ASSERT_TRUE(wt::Start(child, "\"" + box->Exe() + "\"", elsewhere));
     uh::Answer(child, IDYES);
     bool refused = EndOrListError(child, box->Path("Uninstall.lst"));
-    EXPECT_EQ(0u, child.Wait(20000));
+    EXPECT_EQ(refused ? (DWORD)ExitNoList : 0u, child.Wait(20000));
     RecordProperty("outcome", refused ? "list error" : "uninstalled");
 
     EXPECT_EQ("", uh::DiffMaps(before, uh::Tree(elsewhere)));
@@ -282,7 +303,7 @@ TEST_F(StartedElsewhere, FolderRemovedWhileAsking)
     PostMessageA(question, WM_COMMAND, IDYES, 0);
     EXPECT_TRUE(wt::WaitGone(question));
     EXPECT_TRUE(EndOrListError(child, box->Path("Uninstall.lst")));
-    EXPECT_EQ(0u, child.Wait(20000));
+    EXPECT_EQ((DWORD)ExitNoList, child.Wait(20000));
 
     EXPECT_EQ("", uh::DiffMaps(before, uh::Tree(elsewhere)));
     ExpectIntegrationKept();

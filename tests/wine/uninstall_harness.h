@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_codes.h"
 #include "support/wine_test.h"
 
 namespace uh {
@@ -63,6 +64,19 @@ inline std::vector<HWND> WindowsWithCaption(const char* className, const std::st
 
 inline std::string Caption() { return wt::Gbk(u8"卸载 Molvane"); }
 
+// The named mutex that one setup or uninstall at a time holds.
+inline std::string ClaimName()
+{
+    const wt::WindowsVersion& v = wt::RunningWindows();
+    return std::string(v.nt && v.major >= 5 ? "Local\\" : "") + "Molvane.Uninstall.Running";
+}
+
+// The manual-deletion message naming what is left.
+inline std::string ManualDeletionText(const std::string& named)
+{
+    return wt::Gbk(u8"卸载已经完成") + "\n" + wt::Gbk(u8"你应该手动删除 ") + named;
+}
+
 // Waits for the uninstaller's confirmation box, checks it and answers it;
 // returns once the box is gone.
 inline void Answer(wt::Child& child, int answer, const std::string& question = wt::Gbk(u8"继续卸载 Molvane 吗？"),
@@ -88,6 +102,38 @@ inline bool WaitUntil(DWORD timeoutMs, const std::function<bool()>& done)
     }
     return true;
 }
+
+// Waits until the child shows a message box or ends; the box, or null.
+inline HWND MessageOrEnd(wt::Child& child, DWORD timeoutMs = 20000)
+{
+    HWND box = nullptr;
+    WaitUntil(timeoutMs, [&] {
+        box = wt::WaitForWindow(child.pi.dwProcessId, "#32770", 0);
+        return box != nullptr || child.Wait(0) != STILL_ACTIVE;
+    });
+    return box;
+}
+
+// How the program tells where a file really lies: by its real path, or, as
+// on Windows before Vista, by its attributes alone. Wine has the call that
+// gives the real path whatever version it reports; the probe build hides it
+// from the processes started in the scope of AttributesOnly.
+enum class LinkCheck { RealPath, AttributesOnly };
+inline std::string LinkCheckName(const ::testing::TestParamInfo<LinkCheck>& info)
+{
+    return info.param == LinkCheck::RealPath ? "RealPath" : "AttributesOnly";
+}
+class ScopedLinkCheck {
+public:
+    explicit ScopedLinkCheck(LinkCheck check)
+    {
+        if (check == LinkCheck::AttributesOnly)
+            hide_.reset(new ScopedEnv("MOLVANE_HIDDEN_EXPORTS", "GetFinalPathNameByHandleW"));
+    }
+
+private:
+    std::unique_ptr<ScopedEnv> hide_;
+};
 
 // The host's path of a path on drive C of the test's prefix.
 inline std::string UnixPath(const std::string& windowsPath)
@@ -154,6 +200,21 @@ inline std::map<std::string, std::string> Tree(const std::string& folder)
     return out;
 }
 
+// A link the uninstall met: either gone, or still leading to its target.
+// Which of the two is recorded with the test's result.
+inline void ExpectGoneOrLeadingTo(const std::string& link, const std::string& target)
+{
+    DWORD attributes = GetFileAttributesA(link.c_str());
+    bool gone = attributes == INVALID_FILE_ATTRIBUTES;
+    ::testing::Test::RecordProperty(link.substr(link.rfind('\\') + 1), gone ? "gone" : "left");
+    if (gone)
+        return;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        EXPECT_EQ(Tree(target), Tree(link)) << link;
+    else
+        EXPECT_EQ(wt::ReadWholeFile(target), wt::ReadWholeFile(link)) << link;
+}
+
 inline std::string ShellFolder(int csidl)
 {
     char path[MAX_PATH] = "";
@@ -206,6 +267,13 @@ inline wt::RegSnapshot WithoutWine(wt::RegSnapshot snapshot)
     for (auto it = snapshot.begin(); it != snapshot.end();)
         it = it->first.rfind("software\\wine", 0) == 0 ? snapshot.erase(it) : std::next(it);
     return snapshot;
+}
+
+// What changed from one state to the other, a line each; empty when nothing.
+inline std::string Diff(const RegistryState& before, const RegistryState& after)
+{
+    return wt::Diff(before.classes, after.classes) + wt::Diff(before.user, after.user) +
+           wt::Diff(before.uninstall, after.uninstall) + wt::Diff(before.appPaths, after.appPaths);
 }
 
 inline RegistryState Registry()
@@ -326,6 +394,22 @@ public:
     {
         ASSERT_TRUE(wt::Start(child, "\"" + Exe() + "\"", root_));
         Answer(child, answer);
+    }
+
+    // Runs the executable with "/warning", checks that its message shows
+    // and answers it; returns the exit code.
+    DWORD RunWarning() const
+    {
+        wt::Child warning;
+        if (!wt::Start(warning, "\"" + Exe() + "\" /warning", root_))
+            return (DWORD)-1;
+        HWND message = wt::WaitForWindow(warning.pi.dwProcessId, "#32770");
+        EXPECT_TRUE(message != nullptr) << "no message";
+        if (!message)
+            return warning.Wait(0);
+        EXPECT_EQ(Caption(), wt::Text(message));
+        PostMessageA(message, WM_COMMAND, IDOK, 0);
+        return warning.Wait(20000);
     }
 
 private:

@@ -134,3 +134,64 @@ TEST(LeftOver, ByteOrderMarkIsSkipped)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a path of any length names something, asked through the wide
+// calls, which take long paths.
+bool ExistsLong(const std::string& path)
+{
+    std::wstring wide = L"\\\\?\\";
+    for (char c : path)
+        wide += (wchar_t)(unsigned char)c;
+    return GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Entries whose full paths reach and pass the 260 characters that the ANSI
+// calls take, in a 240-character installation folder: each is deleted, or
+// it is named (by its path when it is the only one left, else by the
+// folder it lies in).
+TEST(LeftOver, EntriesOfLongPathsAreDeletedOrNamed)
+{
+    const std::string root = "C:\\uninstall sandbox";
+    std::string name = "long install folder ";
+    name += std::string(240 - root.size() - 1 - name.size(), 'x');
+    uh::Sandbox box(name);
+    ASSERT_EQ(240u, box.Folder().size());
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    std::string list = "Molvane.exe\r\n", script = "set -e\n";
+    std::vector<std::string> entries;
+    for (size_t length = 255; length <= 262; ++length) {
+        std::string entry = "e" + std::to_string(length) + "_";
+        entry += std::string(length - box.Folder().size() - 1 - entry.size(), 'y');
+        ASSERT_EQ(length, box.Path(entry).size());
+        entries.push_back(entry);
+        list += entry + "\r\n";
+        script += "printf data > " + uh::ShellQuoted(uh::UnixPath(box.Path(entry))) + "\n";
+    }
+    // Made on the host: the ANSI calls cannot make the longer ones.
+    ASSERT_TRUE(uh::RunOnHost(script));
+    box.WriteList(list);
+
+    wt::Child child;
+    box.Run(child, IDYES);
+    HWND message = uh::MessageOrEnd(child);
+    std::string text = message ? wt::MessageBoxText(message) : "";
+    if (message)
+        PostMessageA(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0u, child.Wait(20000));
+    size_t left = 0;
+    for (const std::string& entry : entries) {
+        bool stays = ExistsLong(box.Path(entry));
+        RecordProperty(entry.substr(0, 5), stays ? "named" : "deleted");
+        left += stays;
+    }
+    for (const std::string& entry : entries)
+        if (ExistsLong(box.Path(entry)))
+            EXPECT_EQ(uh::ManualDeletionText(left == 1 ? box.Path(entry) : box.Folder()), text) << entry;
+    EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
+    EXPECT_NE("", box.AwaitRecordedCommand());
+}
+
+}  // namespace

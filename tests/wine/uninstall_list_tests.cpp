@@ -49,11 +49,7 @@ protected:
     }
     void ExpectUnchanged()
     {
-        uh::RegistryState after = uh::Registry();
-        EXPECT_EQ("", wt::Diff(registry.classes, after.classes));
-        EXPECT_EQ("", wt::Diff(registry.user, after.user));
-        EXPECT_EQ("", wt::Diff(registry.uninstall, after.uninstall));
-        EXPECT_EQ("", wt::Diff(registry.appPaths, after.appPaths));
+        EXPECT_EQ("", uh::Diff(registry, uh::Registry()));
         EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders()));
         EXPECT_EQ("", uh::DiffMaps(files, uh::Tree(box.Root())));
         EXPECT_EQ("", box.RecordedCommand());
@@ -87,7 +83,7 @@ TEST_F(SeededInstall, MissingListIsNamedAndIntegrationStays)
     EXPECT_TRUE(GetDlgItem(error, IDNO) == nullptr);
     wt::Screenshot(error, "uninstall_missing_list");
     PostMessageA(error, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(0u, child.Wait(10000));
+    EXPECT_EQ((DWORD)ExitNoList, child.Wait(10000));
     ExpectUnchanged();
 }
 

@@ -116,7 +116,7 @@ void UninstallToMessage(const uh::Sandbox& box, const std::string& list)
     EXPECT_TRUE(GetDlgItem(message, IDOK) != nullptr);
     EXPECT_TRUE(GetDlgItem(message, IDCANCEL) == nullptr);
     PostMessageA(message, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(0u, child.Wait(20000));
+    EXPECT_EQ((DWORD)ExitNoScript, child.Wait(20000));
 }
 
 // Folder names with what the batch language gives a meaning to: a script

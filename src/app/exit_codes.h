@@ -1,0 +1,18 @@
+// The exit codes of Uninstall.exe, one for each way a setup or uninstall
+// ends, so that an installer can tell them apart (README.md has the table).
+#pragma once
+
+enum ExitCode {
+    // Done, or declined by the user; also the service switches.
+    ExitDone = 0,
+    // Another setup or uninstall held the one-at-a-time claim.
+    ExitClaimHeld = 1,
+    // The setup dialog could be made neither from the language module nor
+    // from the program's own resources.
+    ExitNoDialog = 2,
+    // The list could not be opened (message 5108); nothing was changed.
+    ExitNoList = 3,
+    // The removal script could not be written or started; the user was
+    // told what is left (messages 5105 and 5106).
+    ExitNoScript = 4,
+};

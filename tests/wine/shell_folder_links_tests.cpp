@@ -1,0 +1,206 @@
+// wine-versions: win98 win10
+// What the uninstall deletes outside the installation folder, the links of
+// the shell folders and the program groups, it deletes only where it really
+// lies: a program group, the all-users group, a desktop or start-menu link
+// or a help index file that a user or a sync tool replaced by a link to
+// something of theirs (real symbolic links of the host, to a folder or file
+// on C: or on the host) leaves that intact, and what stays is named in the
+// manual-deletion message. Both ways of telling are tried: by where files
+// really lie, and by the attributes alone, as Windows before Vista has it
+// (there only links to folders exist). COMSPEC names a recording stand-in.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/dialog_driver.h"
+#include "support/wine_test.h"
+#include "uninstall_harness.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+class ShellFolderLinks : public ::testing::TestWithParam<uh::LinkCheck> {
+protected:
+    void SetUp() override
+    {
+        box.RecordInterpreter();
+        wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
+        box.WriteList("Molvane.exe\r\nxqvext.dll\r\nxqvnew.dat\r\nzipnew.dat\r\n");
+        // Every place of a link chosen.
+        for (const char* name : {"Desktop", "StartMenu", "Programs"})
+            wt::SetDword(HKEY_CURRENT_USER, "Software\\Molvane\\Setup\\Links", name, 1);
+        ASSERT_EQ(0u, wt::Run(Quoted(box.Exe()) + " /setup /s", box.Root(), 60000));
+        // The folder window setup opens holds the group's links.
+        wt::CloseOtherWindows(0);
+        wt::EndFolderWindowProcesses();
+        desktopLink = wt::Join(uh::ShellFolder(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk");
+        startLink = wt::Join(uh::ShellFolder(CSIDL_STARTMENU), "Molvane.lnk");
+        userGroup = wt::Join(uh::ShellFolder(CSIDL_PROGRAMS), "Molvane");
+        if (uh::NtFamily())
+            commonGroup = wt::Join(uh::ShellFolder(CSIDL_COMMON_PROGRAMS), "Molvane");
+        for (const std::string& made : Made())
+            ASSERT_TRUE(wt::FileExists(made)) << made;
+        // What links may lead to: the user's documents on C:, a folder and
+        // files of the host.
+        for (auto& [name, content] : Files{{"thesis.txt", "thesis"}, {"sub\\data.bin", "data"}}) {
+            wt::MakeDirs(wt::Join(documents, name).substr(0, wt::Join(documents, name).rfind('\\')));
+            ASSERT_TRUE(wt::WriteWholeFile(wt::Join(documents, name), content));
+        }
+        ASSERT_TRUE(wt::WriteWholeFile(deskTarget, "notes on the desk"));
+        ASSERT_TRUE(uh::RunOnHost("set -e\nmkdir -p " + uh::ShellQuoted(host + "/group/inner") + "\nprintf shared > " +
+                                  uh::ShellQuoted(host + "/group/inner/shared.txt") + "\nprintf start > " +
+                                  uh::ShellQuoted(host + "/start.txt") + "\nprintf gid > " +
+                                  uh::ShellQuoted(host + "/gid.txt") + "\n"));
+    }
+    void TearDown() override
+    {
+        // Links go before their targets, so that nothing reaches through them.
+        std::string script;
+        for (const std::string& link : linked)
+            script += "rm -f " + uh::ShellQuoted(uh::UnixPath(link)) + "\n";
+        uh::RunOnHost(script + "rm -rf " + uh::ShellQuoted(host) + "\n");
+        wt::RemoveTree(documents);
+    }
+    bool FileLinks() const { return GetParam() == uh::LinkCheck::RealPath; }
+    // What setup made outside the installation folder.
+    std::vector<std::string> Made() const
+    {
+        std::vector<std::string> made = {desktopLink, startLink, userGroup};
+        if (!commonGroup.empty())
+            made.push_back(commonGroup);
+        return made;
+    }
+    // Replaces path (a file or a folder tree) by a host link to target.
+    void ReplaceByLink(const std::string& path, const std::string& unixTarget)
+    {
+        wt::RemoveTree(path);
+        DeleteFileA(path.c_str());
+        ASSERT_FALSE(wt::FileExists(path)) << path;
+        ASSERT_TRUE(uh::RunOnHost("ln -s " + uh::ShellQuoted(unixTarget) + " " + uh::ShellQuoted(uh::UnixPath(path))));
+        ASSERT_TRUE(wt::FileExists(path)) << path;
+        linked.push_back(path);
+    }
+    // Uninstalls; of what may stay (a path each, with the place it lies
+    // in), what does is named: by its path where it is the only thing
+    // left, else by the places, in the order the uninstall meets them.
+    void UninstallNamingWhatStays(const std::vector<std::pair<std::string, std::string>>& mayStay)
+    {
+        wt::Child child;
+        box.Run(child, IDYES);
+        HWND message = uh::MessageOrEnd(child);
+        std::vector<std::string> left, named;
+        for (auto& [path, place] : mayStay)
+            if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+                left.push_back(path);
+                named.push_back(place);
+            }
+        if (left.empty()) {
+            EXPECT_TRUE(message == nullptr) << wt::MessageBoxText(message);
+        } else {
+            ASSERT_TRUE(message != nullptr) << "no message, " << left.size() << " links left";
+            std::string text = left.size() == 1 ? left[0] : "";
+            for (size_t i = 0; left.size() > 1 && i < named.size(); ++i)
+                if (i == 0 || named[i] != named[i - 1])
+                    text += (text.empty() ? "" : "\n") + named[i];
+            EXPECT_EQ(uh::ManualDeletionText(text), wt::MessageBoxText(message));
+            PostMessageA(message, WM_COMMAND, IDOK, 0);
+        }
+        EXPECT_EQ(0u, child.Wait(20000));
+        EXPECT_NE("", box.AwaitRecordedCommand());
+    }
+
+    uh::ScopedLinkCheck check{GetParam()};
+    uh::Sandbox box{"Molvane"};
+    std::string documents = "C:\\users\\Public\\Documents\\my thesis";
+    std::string deskTarget = "C:\\users\\Public\\Documents\\desk.txt";
+    std::string host = wt::Env("MOLVANE_PREFIX_UNIX") + ".host";
+    std::string desktopLink, startLink, userGroup, commonGroup;
+    std::vector<std::string> linked;
+};
+
+TEST_P(ShellFolderLinks, WhatTheyLeadToIsKeptAndWhatStaysIsNamed)
+{
+    // Each link stays in a place of its own but the help index file, which
+    // lies in the installation folder.
+    std::vector<std::pair<std::string, std::string>> mayStay;
+    if (FileLinks()) {
+        ReplaceByLink(desktopLink, uh::UnixPath(deskTarget));
+        ReplaceByLink(startLink, host + "/start.txt");
+        mayStay = {{desktopLink, desktopLink}, {startLink, startLink}};
+    }
+    ReplaceByLink(userGroup, uh::UnixPath(documents));
+    mayStay.push_back({userGroup, userGroup});
+    if (!commonGroup.empty()) {
+        ReplaceByLink(commonGroup, host + "/group");
+        mayStay.push_back({commonGroup, commonGroup});
+    }
+    if (FileLinks()) {
+        ReplaceByLink(box.Path("molvane.gid"), host + "/gid.txt");
+        mayStay.push_back({box.Path("molvane.gid"), box.Folder()});
+    }
+    Files documentsBefore = uh::Tree(documents), hostBefore = uh::Tree(wt::FromUnix(host));
+    ASSERT_EQ("thesis", wt::ReadWholeFile(wt::Join(userGroup, "thesis.txt")));
+
+    UninstallNamingWhatStays(mayStay);
+
+    EXPECT_EQ(documentsBefore, uh::Tree(documents));
+    EXPECT_EQ("thesis", wt::ReadWholeFile(wt::Join(documents, "thesis.txt")));
+    EXPECT_EQ("data", wt::ReadWholeFile(wt::Join(documents, "sub\\data.bin")));
+    EXPECT_EQ(hostBefore, uh::Tree(wt::FromUnix(host)));
+    EXPECT_EQ("notes on the desk", wt::ReadWholeFile(deskTarget));
+    uh::ExpectGoneOrLeadingTo(userGroup, documents);
+    if (!commonGroup.empty())
+        uh::ExpectGoneOrLeadingTo(commonGroup, wt::FromUnix(host + "/group"));
+    if (FileLinks()) {
+        uh::ExpectGoneOrLeadingTo(desktopLink, deskTarget);
+        uh::ExpectGoneOrLeadingTo(startLink, wt::FromUnix(host + "/start.txt"));
+        uh::ExpectGoneOrLeadingTo(box.Path("molvane.gid"), wt::FromUnix(host + "/gid.txt"));
+    } else {
+        // The links setup made are ordinary files here, and go.
+        EXPECT_FALSE(wt::FileExists(desktopLink));
+        EXPECT_FALSE(wt::FileExists(startLink));
+    }
+}
+
+// A group that is a folder of its own, with links a user put into it: its
+// own links go, what the links lead to is kept, and the group stays with
+// them, named.
+TEST_P(ShellFolderLinks, AGroupIsDeletedItemByItem)
+{
+    ReplaceByLink(wt::Join(userGroup, "docs"), uh::UnixPath(documents));
+    if (FileLinks())
+        ReplaceByLink(wt::Join(userGroup, "desk.lnk"), uh::UnixPath(deskTarget));
+    wt::MakeDirs(wt::Join(userGroup, "plain\\inner"));
+    ASSERT_TRUE(wt::WriteWholeFile(wt::Join(userGroup, "plain\\inner\\x.txt"), "x"));
+    Files documentsBefore = uh::Tree(documents);
+
+    std::vector<std::pair<std::string, std::string>> mayStay;
+    for (const std::string& link : linked)
+        mayStay.push_back({link, userGroup});
+    mayStay.push_back({userGroup, userGroup});
+    UninstallNamingWhatStays(mayStay);
+
+    EXPECT_EQ(documentsBefore, uh::Tree(documents));
+    EXPECT_EQ("notes on the desk", wt::ReadWholeFile(deskTarget));
+    EXPECT_FALSE(wt::FileExists(wt::Join(userGroup, "Molvane.lnk")));
+    EXPECT_FALSE(wt::FileExists(wt::Join(userGroup, "plain")));
+    bool linksLeft = false;
+    for (const std::string& link : linked) {
+        uh::ExpectGoneOrLeadingTo(link, link == wt::Join(userGroup, "docs") ? documents : deskTarget);
+        linksLeft = linksLeft || wt::FileExists(link);
+    }
+    EXPECT_EQ(linksLeft, wt::FileExists(userGroup));
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, ShellFolderLinks,
+                         ::testing::Values(uh::LinkCheck::RealPath, uh::LinkCheck::AttributesOnly),
+                         uh::LinkCheckName);
+
+}  // namespace
