@@ -4,7 +4,6 @@
 
 #include "app/app_state.h"
 #include "app/completion_dialog.h"
-#include "app/exit_codes.h"
 #include "app/setup_dialog.h"
 #include "integration/doc_types.h"
 #include "lang/ext_resource.h"
@@ -12,6 +11,7 @@
 #include "res/resource_ids.h"
 #include "support/com_session.h"
 #include "support/dll_search.h"
+#include "support/exit_codes.h"
 #include "support/test_hooks.h"
 
 // "宋体" in code page 936, whatever the system's ANSI code page is.

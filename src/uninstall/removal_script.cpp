@@ -3,14 +3,14 @@
 #include <windows.h>
 #include <string.h>
 
-#include "app/exit_codes.h"
-#include "app/manual_deletion.h"
 #include "support/code_page.h"
+#include "support/exit_codes.h"
 #include "support/guarded_deletion.h"
 #include "support/platform.h"
-#include "support/test_hooks.h"
 #include "support/product_names.h"
+#include "support/test_hooks.h"
 #include "support/text.h"
+#include "uninstall/manual_deletion.h"
 #include "uninstall/removal_text.h"
 
 // The interpreter reads a batch file in the OEM code page, while the system

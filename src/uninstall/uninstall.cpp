@@ -3,11 +3,11 @@
 #include <windows.h>
 #include <stdlib.h>
 
-#include "app/exit_codes.h"
 #include "lang/ext_resource.h"
 #include "lang/messages.h"
 #include "registry/registry.h"
 #include "res/resource_ids.h"
+#include "support/exit_codes.h"
 #include "support/guarded_deletion.h"
 #include "support/message_template.h"
 #include "support/platform.h"
