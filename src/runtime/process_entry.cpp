@@ -1,10 +1,31 @@
-// The process entry of Uninstall.exe, in place of the C runtime's start-up.
-// The program needs of that start-up only what is here: its static objects
-// constructed before WinMain and destroyed after it, in reverse, and the
-// argument text. Nothing uses the show command, the runtime's argument
-// vector, environment copy, standard streams, thread-local data or
-// pseudo-relocations, and the runtime's own DLL initialises itself when it
-// is loaded.
+// The program's own start-up, in place of the C runtime's. All of it is in
+// this folder: the process entry (this file), the delay-load helper
+// (delay_load.cpp) and the process-wide objects in the order they are built
+// (process_state.cpp).
+//
+// Why its own: of the C runtime's start-up the program needs only its
+// static objects constructed before WinMain and destroyed after it, in
+// reverse, and the argument text. Nothing uses the show command, the
+// runtime's argument vector, environment copy, standard streams,
+// thread-local data, pseudo-relocations or exception filter, and the
+// runtime's own DLL initialises itself when it is loaded. Left out, they
+// keep the executable within its size budget.
+//
+// What depends on it (cmake/windows.cmake):
+// - -nostartfiles leaves out the C runtime's start-up objects, and
+//   -Wl,-e,_ProcessEntry@0 makes ProcessEntry below the entry. The atexit
+//   below stands in for the runtime's; the test programs keep the C
+//   runtime's start-up and atexit, and take only the process-wide objects
+//   from this folder's archive.
+// - Without those start-up objects no unwind table is registered, so
+//   nothing could unwind: the code is built with -fno-exceptions,
+//   -fno-asynchronous-unwind-tables and -fno-unwind-tables, and
+//   cmake/no-unwind-tables.ld drops the tables that library code brings.
+// - No thread-local variable and no data imported from a DLL: what serves
+//   them (the TLS callbacks, the pseudo-relocation pass) is part of the
+//   start-up left out.
+// - The delay-loaded DLLs are bound by the helper of this folder, not the
+//   runtime's; -Wl,-u,__delay_load_thunks keeps the thunks it serves.
 #include <windows.h>
 
 #include "app/command_line.h"
@@ -48,6 +69,9 @@ extern "C" __attribute__((noinline)) int atexit(StaticFunction function)
     g_exitFunctions[g_exitCount++] = function;
     return 0;
 }
+
+// The entry the linker is given (-Wl,-e,_ProcessEntry@0).
+extern "C" void __stdcall ProcessEntry();
 
 extern "C" __attribute__((force_align_arg_pointer, noreturn)) void __stdcall ProcessEntry()
 {
