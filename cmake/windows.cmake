@@ -22,9 +22,9 @@ set(PRODUCT_LIBS ole32 oleaut32 uuid shell32 shlwapi advapi32 user32 gdi32 comdl
 # bytes a call more than pushing them; so large frames are probed inline,
 # page by page (-fstack-clash-protection), and arguments are pushed.
 set(STACK_OPTIONS -mno-stack-arg-probe -fstack-clash-protection -mno-accumulate-outgoing-args)
-set(PRODUCT_COMPILE_OPTIONS -Wall -Wextra -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-  -fno-unwind-tables -ffunction-sections -fomit-frame-pointer -mpreferred-stack-boundary=2 -Oz
-  -fno-tree-loop-distribute-patterns ${STACK_OPTIONS})
+set(PRODUCT_COMPILE_OPTIONS -Wall -Wextra ${MOLVANE_OWN_CODE_OPTIONS} -fno-exceptions -fno-rtti
+  -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fomit-frame-pointer
+  -mpreferred-stack-boundary=2 -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS})
 set(OUT_DIR ${CMAKE_BINARY_DIR}/out)
 set(PROBE_DIR ${CMAKE_BINARY_DIR}/probe)
 
@@ -74,7 +74,9 @@ molvane_portable_library(molvane_portable)
 target_compile_options(molvane_portable PRIVATE ${PRODUCT_COMPILE_OPTIONS})
 molvane_tally_library(molvane_tally)
 
-set(RC_INCLUDES "-I${CMAKE_SOURCE_DIR}/src/res" "-I${ICON_DIR}")
+# Every resource script (the executables', the language modules') finds the
+# texts and layouts of src/res and the drawn icons.
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src/res -I${ICON_DIR}")
 
 # Every DLL but kernel32, advapi32 and msvcrt is loaded at its first call,
 # so the service modes, which show no window, make no link and touch no
@@ -120,9 +122,7 @@ function(molvane_exe name core outdir)
   target_link_options(${name} PRIVATE ${EXE_LINK_OPTIONS})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME Uninstall RUNTIME_OUTPUT_DIRECTORY ${outdir}
     INTERPROCEDURAL_OPTIMIZATION ON)
-  target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${RC_INCLUDES}>)
 endfunction()
-set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src/res -I${ICON_DIR}")
 molvane_exe(Uninstall molvane_core ${OUT_DIR})
 molvane_exe(UninstallProbe molvane_probe_exe_core ${PROBE_DIR})
 

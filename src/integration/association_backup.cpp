@@ -31,10 +31,10 @@
 //
 // Archive extensions and ".rev" hold all of it; native volumes (.x00 to
 // .x99) hold "Exist", "Layout" and "Previous" without "ShellNew", as the
-// product never touches a volume's ShellNew key. The four texts are what
-// versions before "Layout" recorded, with the same names, types and
-// meaning; a record without "Layout" is given back from them alone, as
-// those versions did (associations.cpp).
+// product never touches a volume's ShellNew key. The four texts are a
+// record of their own, and what a record without "Layout" (one written by a
+// setup that recorded only the texts) is given back from alone
+// (associations.cpp); so they keep their names, types and meaning.
 
 namespace {
 
@@ -77,7 +77,7 @@ static bool PreviousOwnerFits(const OwnedKey& key)
     return !key.shellNew[0] || RegValuesFit(HKEY_CLASSES_ROOT, key.shellNew);
 }
 
-// The texts that versions before "Layout" read.
+// The texts, which a record without "Layout" is given back from.
 static void RecordTexts(const OwnedKey& key)
 {
     // The default value and "Content Type" under their record names.

@@ -93,8 +93,9 @@ void GiveBackRecoveryExtension()
     OwnedKey key;
     if (ComposeOwnedKey(key, RecoveryExtension, true) && GiveBackWhole(key))
         return;
-    // Taken by a version that kept no record, or it named the product
-    // before: only what the product wrote goes.
+    // Held by the product without a whole record of its previous owner
+    // (it named the product already when setup took it, or its record holds
+    // only the texts): only what the product wrote goes.
     DeleteRegKeyWithDefault(HKEY_CLASSES_ROOT, RecoveryExtension);
 }
 
