@@ -22,9 +22,13 @@ set(PRODUCT_LIBS ole32 oleaut32 uuid shell32 shlwapi advapi32 user32 gdi32 comdl
 # bytes a call more than pushing them; so large frames are probed inline,
 # page by page (-fstack-clash-protection), and arguments are pushed.
 set(STACK_OPTIONS -mno-stack-arg-probe -fstack-clash-protection -mno-accumulate-outgoing-args)
+# Data aligned as the ABI asks: GCC would otherwise align every array of 32
+# bytes or more to 32, padding that nothing here reads with instructions
+# that need it.
+set(DATA_OPTIONS -malign-data=abi)
 set(PRODUCT_COMPILE_OPTIONS -Wall -Wextra ${MOLVANE_OWN_CODE_OPTIONS} -fno-exceptions -fno-rtti
   -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fomit-frame-pointer
-  -mpreferred-stack-boundary=2 -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS})
+  -mpreferred-stack-boundary=2 -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS} ${DATA_OPTIONS})
 set(OUT_DIR ${CMAKE_BINARY_DIR}/out)
 set(PROBE_DIR ${CMAKE_BINARY_DIR}/probe)
 
@@ -110,7 +114,7 @@ string(REPLACE "-lkernel32" "" CMAKE_CXX_STANDARD_LIBRARIES "${CMAKE_CXX_STANDAR
 # uses (src/runtime/ in place of the C runtime's).
 # Address-space randomisation and no-execute stay, with the relocations
 # they need.
-set(EXE_LINK_OPTIONS -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS} -static -s -nostartfiles -Wl,-e,_ProcessEntry@0 -Wl,--gc-sections
+set(EXE_LINK_OPTIONS -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS} ${DATA_OPTIONS} -static -s -nostartfiles -Wl,-e,_ProcessEntry@0 -Wl,--gc-sections
   -Wl,--nxcompat -Wl,--dynamicbase -Wl,--no-insert-timestamp -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/no-unwind-tables.ld)
 function(molvane_exe name core outdir)
   add_executable(${name} WIN32 ${EXE_ONLY_SOURCES} src/res/uninstall.rc)
