@@ -17,6 +17,9 @@
 // "宋体" in code page 936, whatever the system's ANSI code page is.
 static const char SongTypeface[] = "\xCB\xCE\xCC\xE5";
 
+// The choices first, so that the settings key is there from the first
+// write; the uninstall entry once the integration is whole
+// (README.md: What a killed run leaves).
 void ApplySetupChoices(const IntegrationOptions& options)
 {
     StoreIntegrationOptions(options);

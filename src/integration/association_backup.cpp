@@ -22,6 +22,7 @@
 //     "Layout"    REG_DWORD  2: the sub-keys below hold the whole previous
 //                            state; written last, so a record cut short by a
 //                            dying setup never passes for a whole one
+//                            (README.md: What a killed run leaves)
 //   Setup\<name>\Previous              the key's default value and its
 //                                      "Content Type" as stored (type and
 //                                      bytes); a value absent here was absent
@@ -130,7 +131,7 @@ bool GiveBackWhole(const OwnedKey& key)
         return true;
     // The default value, which says whose the key is, goes back last: a run
     // that dies on the way leaves the key the product's, and the next one
-    // gives it back from the start.
+    // gives it back from the start (README.md: What a killed run leaves).
     if (key.shellNew[0]) {
         DeleteRegValues(HKEY_CLASSES_ROOT, key.shellNew);
         if (RegKeyExists(HKEY_CURRENT_USER, paths.previousShellNew))

@@ -32,7 +32,8 @@ static bool RecoveryExtensionIsProducts()
 }
 
 // ".rev" is recorded as an archive extension is, and taken only when its
-// previous owner could be recorded whole.
+// previous owner could be recorded whole (README.md: What a killed run
+// leaves).
 static bool TakeRecoveryExtension()
 {
     OwnedKey key;

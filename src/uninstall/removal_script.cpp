@@ -80,7 +80,7 @@ static bool Compose(bool nt, const char* executable, char* script, char* text, s
 }
 
 // A script that could not be written whole is removed: a cut-off line
-// would be a different command.
+// would be a different command (README.md: What a killed run leaves).
 static bool WriteScript(const char* path, const char* text, size_t length)
 {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
