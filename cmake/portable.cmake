@@ -16,9 +16,19 @@ set(PORTABLE_SOURCES
 )
 list(TRANSFORM PORTABLE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE PORTABLE_SOURCE_PATHS)
 
+# The program's own code, in both builds: a function that no header declares
+# is a helper of its file and must be static or in an unnamed namespace
+# (clang names GCC's check for that otherwise).
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(MOLVANE_OWN_CODE_OPTIONS -Werror=missing-prototypes)
+else()
+  set(MOLVANE_OWN_CODE_OPTIONS -Werror=missing-declarations)
+endif()
+
 # Args: the target name, then compile definitions and options of the build.
 function(molvane_portable_library name)
   add_library(${name} STATIC ${PORTABLE_SOURCE_PATHS})
+  target_compile_options(${name} PRIVATE ${MOLVANE_OWN_CODE_OPTIONS})
   target_include_directories(${name} BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/cmake/portable_guard)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(${name} PUBLIC ${ARGN})

@@ -1,18 +1,92 @@
 #!/usr/bin/env bash
 # Prints which folders of src/ include which (with the number of include
 # lines), then whether the graph has a cycle.
+#   include-graph.sh          the graph
+#   include-graph.sh --check  the graph, then every include that breaks the
+#                             layers of scripts/include-layers.txt (an include
+#                             of its own layer or a higher one, a folder not
+#                             in the layers, a cycle of folders or of files);
+#                             exit status 1 when there is one
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+layers="$root/scripts/include-layers.txt"
+check=0
+[ "${1:-}" = --check ] && check=1
 cd "$root/src"
-grep -rHo '^#include "[a-z_]*/' --include='*.cpp' --include='*.h' --include='*.rc' . |
-  sed -E 's@^\./([a-z_]+)/[^:]*:#include "([a-z_]+)/@\1 \2@' |
-  awk '$1 != $2' | sort | uniq -c | awk '{ printf "%-12s -> %-12s %3d\n", $2, $3, $1 }'
-grep -rHo '^#include "[a-z_]*/' --include='*.cpp' --include='*.h' --include='*.rc' . |
-  sed -E 's@^\./([a-z_]+)/[^:]*:#include "([a-z_]+)/@\1 \2@' | awk '$1 != $2' | sort -u |
-  tsort >/dev/null 2>"${TMPDIR:-/tmp}/include-graph.$$" || true
-if [ -s "${TMPDIR:-/tmp}/include-graph.$$" ]; then
-  echo "cycle:"; cat "${TMPDIR:-/tmp}/include-graph.$$"
+
+# One line per include of a header by its folder: "file line folder header",
+# the file and the header relative to src/. A name without a folder is one
+# of the including file's own folder.
+includes() {
+  find . -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.rc' \) | sed 's@^\./@@' | sort |
+    while read -r file; do
+      grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+        sed -E 's@^([0-9]+):[^"]*"([^"]*)".*@\1 \2@' |
+        while read -r line header; do
+          case $header in
+            */*) ;;
+            *) header="${file%/*}/$header" ;;
+          esac
+          echo "$file $line ${file%%/*} $header"
+        done
+    done
+}
+all=$(includes)
+# Folder to folder, headers of src/ only.
+folders=$(ls -d */ | tr -d / | tr '\n' ' ')
+edges=$(echo "$all" | awk -v folders="$folders" '
+  BEGIN { n = split(folders, f, " "); for (i = 1; i <= n; ++i) known[f[i]] = 1 }
+  { split($4, h, "/"); if (h[1] != $3 && (h[1] in known)) print $3, h[1] }')
+
+echo "$edges" | sort | uniq -c | awk 'NF == 3 { printf "%-12s -> %-12s %3d\n", $2, $3, $1 }'
+loops="${TMPDIR:-/tmp}/include-graph.$$"
+trap 'rm -f "$loops"' EXIT
+echo "$edges" | sort -u | tsort >/dev/null 2>"$loops" || true
+status=0
+if [ -s "$loops" ]; then
+  echo "cycle:"; cat "$loops"
+  status=1
 else
   echo "no cycle"
 fi
-rm -f "${TMPDIR:-/tmp}/include-graph.$$"
+[ "$check" = 1 ] || exit 0
+
+# The layer of each folder, from the layers file.
+declare -A layer
+while read -r number folder _; do
+  case $number in ''|\#*) continue ;; esac
+  layer[$folder]=$number
+done <"$layers"
+
+problems=0
+for dir in */; do
+  dir=${dir%/}
+  if [ -z "${layer[$dir]:-}" ]; then
+    echo "src/$dir/: a folder not in the layers ($layers)"
+    problems=$((problems + 1))
+  fi
+done
+while read -r file line folder header; do
+  target=${header%%/*}
+  [ -d "$target" ] && [ "$target" != "$folder" ] && [ -n "${layer[$folder]:-}" ] && [ -n "${layer[$target]:-}" ] ||
+    continue
+  if [ "${layer[$target]}" -le "${layer[$folder]}" ]; then
+    echo "src/$file:$line: includes $header: $folder (layer ${layer[$folder]}) includes $target" \
+      "(layer ${layer[$target]}), but only the layers below its own (a higher number)"
+    problems=$((problems + 1))
+  fi
+done <<<"$all"
+# Files that include each other, through any number of steps.
+echo "$all" | awk '{ print $1, $4 }' | while read -r file header; do
+  [ -f "$header" ] && echo "$file $header"
+done | tsort >/dev/null 2>"$loops" || true
+if [ -s "$loops" ]; then
+  echo "files that include each other:"; cat "$loops"
+  problems=$((problems + 1))
+fi
+
+if [ "$status" != 0 ] || [ "$problems" != 0 ]; then
+  echo "layers: broken"
+  exit 1
+fi
+echo "layers: kept"

@@ -2,8 +2,6 @@
 
 #include "app/app_state.h"
 #include "app/command_line.h"
-#include "app/exit_codes.h"
-#include "app/manual_deletion.h"
 #include "app/setup_mode.h"
 #include "app/single_instance.h"
 #include "lang/ext_resource.h"
@@ -11,9 +9,11 @@
 #include "lang/messages.h"
 #include "res/resource_ids.h"
 #include "support/com_session.h"
+#include "support/exit_codes.h"
 #include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
+#include "uninstall/manual_deletion.h"
 #include "uninstall/uninstall.h"
 
 bool SilentMode;

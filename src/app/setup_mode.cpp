@@ -4,7 +4,6 @@
 
 #include "app/app_state.h"
 #include "app/completion_dialog.h"
-#include "app/exit_codes.h"
 #include "app/setup_dialog.h"
 #include "integration/doc_types.h"
 #include "lang/ext_resource.h"
@@ -12,11 +11,15 @@
 #include "res/resource_ids.h"
 #include "support/com_session.h"
 #include "support/dll_search.h"
+#include "support/exit_codes.h"
 #include "support/test_hooks.h"
 
 // "宋体" in code page 936, whatever the system's ANSI code page is.
 static const char SongTypeface[] = "\xCB\xCE\xCC\xE5";
 
+// The choices first, so that the settings key is there from the first
+// write; the uninstall entry once the integration is whole
+// (README.md: What a killed run leaves).
 void ApplySetupChoices(const IntegrationOptions& options)
 {
     StoreIntegrationOptions(options);

@@ -93,7 +93,8 @@ bool ClaimSingleInstance(unsigned long waitMs)
     // The claim is the mutex owned, not merely open: a process that only
     // holds a handle to it holds nobody back, and the claim of a process
     // that ended (abandoned) passes to the next. Never released or closed:
-    // it ends when the process does.
+    // it ends when the process does, killed or not (README.md: What a
+    // killed run leaves).
     HANDLE mutex = CreateMutexA(NULL, FALSE, name);
     // A mutex that cannot be made at all holds nobody back.
     if (!mutex)

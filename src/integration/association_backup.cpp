@@ -22,6 +22,7 @@
 //     "Layout"    REG_DWORD  2: the sub-keys below hold the whole previous
 //                            state; written last, so a record cut short by a
 //                            dying setup never passes for a whole one
+//                            (README.md: What a killed run leaves)
 //   Setup\<name>\Previous              the key's default value and its
 //                                      "Content Type" as stored (type and
 //                                      bytes); a value absent here was absent
@@ -31,10 +32,10 @@
 //
 // Archive extensions and ".rev" hold all of it; native volumes (.x00 to
 // .x99) hold "Exist", "Layout" and "Previous" without "ShellNew", as the
-// product never touches a volume's ShellNew key. The four texts are what
-// versions before "Layout" recorded, with the same names, types and
-// meaning; a record without "Layout" is given back from them alone, as
-// those versions did (associations.cpp).
+// product never touches a volume's ShellNew key. The four texts are a
+// record of their own, and what a record without "Layout" (one written by a
+// setup that recorded only the texts) is given back from alone
+// (associations.cpp); so they keep their names, types and meaning.
 
 namespace {
 
@@ -77,7 +78,7 @@ static bool PreviousOwnerFits(const OwnedKey& key)
     return !key.shellNew[0] || RegValuesFit(HKEY_CLASSES_ROOT, key.shellNew);
 }
 
-// The texts that versions before "Layout" read.
+// The texts, which a record without "Layout" is given back from.
 static void RecordTexts(const OwnedKey& key)
 {
     // The default value and "Content Type" under their record names.
@@ -130,7 +131,7 @@ bool GiveBackWhole(const OwnedKey& key)
         return true;
     // The default value, which says whose the key is, goes back last: a run
     // that dies on the way leaves the key the product's, and the next one
-    // gives it back from the start.
+    // gives it back from the start (README.md: What a killed run leaves).
     if (key.shellNew[0]) {
         DeleteRegValues(HKEY_CLASSES_ROOT, key.shellNew);
         if (RegKeyExists(HKEY_CURRENT_USER, paths.previousShellNew))

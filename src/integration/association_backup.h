@@ -25,12 +25,12 @@ bool BackUpPreviousOwner(const OwnedKey& key);
 // default value and "Content Type" with their types and bytes or absent as
 // they were, the "ShellNew" key whole or deleted, and a key that did not
 // exist deleted unless something else has been put into it since. False,
-// with nothing done, for a record of an older version, which holds only the
-// texts and is given back as those versions did.
+// with nothing done, for a record without "Layout", which holds only the
+// texts and is given back from them (associations.cpp).
 bool GiveBackWhole(const OwnedKey& key);
 // Writes the value of key's previous owner that the record's exact copy
 // holds under that name (the default value or "Content Type") into the key
 // to below HKEY_CLASSES_ROOT, type and bytes as they were; false, with
-// nothing done, when it holds no such value (as a record of an older
-// version holds none).
+// nothing done, when it holds no such value (as a record of the texts
+// alone holds none).
 bool GiveBackRecordedValue(const OwnedKey& key, const char* name, const char* to);

@@ -47,6 +47,7 @@ bool ComposeVolumeKey(OwnedKey& volume, int index)
 // The key is pointed at the product's document type. A key another program
 // holds is recorded first; one whose values do not fit the record, or whose
 // record cannot be written, stays as it is (false).
+// (README.md: What a killed run leaves)
 __attribute__((noinline)) bool TakeOver(const OwnedKey& key, const char* docType)
 {
     if (!IsOwnedByProduct(key.name) && !BackUpPreviousOwner(key))
@@ -59,6 +60,7 @@ __attribute__((noinline)) bool TakeOver(const OwnedKey& key, const char* docType
 // The template is written under a temporary name and renamed, so that a
 // write cut short never leaves a truncated template that later setups would
 // keep; the rename never replaces a file that appeared in the meantime.
+// (README.md: What a killed run leaves)
 void CreateTemplateFile(const char* path, const unsigned char* bytes, DWORD size)
 {
     char temporary[PathCapacity];
@@ -138,6 +140,7 @@ void ReadTextRecord(const OwnedKey& key, TextRecord& record)
 
 // The default value, which says whose the key is, goes back last, so that
 // a run dying on the way leaves the key to the next one.
+// (README.md: What a killed run leaves)
 void GiveBackFromTexts(const OwnedKey& key, const TextRecord& record)
 {
     if (record.existed) {
@@ -222,6 +225,7 @@ __attribute__((noinline)) void GiveBack(const Extension& ext)
     // The volumes first: those without a record of their own follow the
     // native extension only while it is still the product's, so a run that
     // died after giving the extension back could not give them back.
+    // (README.md: What a killed run leaves)
     if (ext.native)
         GiveBackVolumes(ext.key, owned ? &record : nullptr);
     if (!owned) {

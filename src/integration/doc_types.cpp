@@ -32,7 +32,8 @@ static bool RecoveryExtensionIsProducts()
 }
 
 // ".rev" is recorded as an archive extension is, and taken only when its
-// previous owner could be recorded whole.
+// previous owner could be recorded whole (README.md: What a killed run
+// leaves).
 static bool TakeRecoveryExtension()
 {
     OwnedKey key;
@@ -93,8 +94,9 @@ void GiveBackRecoveryExtension()
     OwnedKey key;
     if (ComposeOwnedKey(key, RecoveryExtension, true) && GiveBackWhole(key))
         return;
-    // Taken by a version that kept no record, or it named the product
-    // before: only what the product wrote goes.
+    // Held by the product without a whole record of its previous owner
+    // (it named the product already when setup took it, or its record holds
+    // only the texts): only what the product wrote goes.
     DeleteRegKeyWithDefault(HKEY_CLASSES_ROOT, RecoveryExtension);
 }
 

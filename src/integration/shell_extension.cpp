@@ -42,7 +42,7 @@ static const struct {
 
 // Out of line, so that the loop below is not copied for registering and
 // for removing.
-static __attribute__((noinline)) void ApplyHandler(bool on, int i)
+__attribute__((noinline)) static void ApplyHandler(bool on, int i)
 {
     char key[HandlerKeyCapacity];
     const char* name = i < ClassNamedCount ? ShellExtensionClassId : i < OwnHandlerCount ? NULL : "Molvane";

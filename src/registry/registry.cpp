@@ -189,7 +189,7 @@ bool WriteRegValue(HKEY root, const char* subPath, const char* valueName, const 
 // Reads the name of the value at index of an open key, and the value whole
 // unless value is NULL; ERROR_NO_MORE_ITEMS after the last, ERROR_MORE_DATA
 // when its name or its data does not fit.
-static __attribute__((noinline)) LONG EnumValue(HKEY key, DWORD index, RegName& name, RegValueData* value, bool wide)
+__attribute__((noinline)) static LONG EnumValue(HKEY key, DWORD index, RegName& name, RegValueData* value, bool wide)
 {
     DWORD nameLength = ValueNameCapacity;
     DWORD* type = NULL;

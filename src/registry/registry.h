@@ -80,7 +80,8 @@ bool DeleteRegValueIfWritten(HKEY root, const char* subPath, const char* valueNa
 void DeleteRegKeyIfEmpty(HKEY root, const char* subPath);
 // Deletes the key, or else its default value, when the key holds nothing
 // else: value and key go in one step, so that no run dying between the two
-// leaves an empty key behind. Otherwise only the default value goes.
+// leaves an empty key behind (README.md: What a killed run leaves).
+// Otherwise only the default value goes.
 void DeleteRegKeyWithDefault(HKEY root, const char* subPath);
 bool RegKeyHasSubKeys(HKEY root, const char* subPath);
 

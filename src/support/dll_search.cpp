@@ -6,7 +6,7 @@
 // What a run loads beyond kernel32, advapi32 and msvcrt, traced under Wine
 // (WINEDEBUG=+loaddll) in setup (with and without its dialogs), uninstall,
 // "/wait" and "/warning":
-//   by the program, at the first call of each (src/app/delay_load.cpp):
+//   by the program, at the first call of each (src/runtime/delay_load.cpp):
 //     user32, gdi32, ole32, shell32; riched32 for the setup dialog;
 //     xqvlng.dll, the language module, by its full path on purpose;
 //   imported by those: version, imm32 (user32), combase, rpcrt4 (ole32),

@@ -12,11 +12,13 @@ public:
     [[noreturn]] void ReportNoMemory() { RaiseFatal(8); }
 
     // Failures of file operations are only noted; nothing is retried.
+    // Asked by File::Read, so that retrying stays the tally's decision.
     bool ShouldRetryRead(const char*) const { return false; }
     void NoteReadFailure(const char*) {}
     void NoteSeekFailure(const char*) {}
     void NoteCloseFailure(const char*) {}
 
+    // Read by the tests: they show the precedence RecordError keeps.
     int Code() const { return code; }
     int Count() const { return count; }
 

@@ -19,6 +19,7 @@ public:
 
     // Opens an existing file. wide (may be null) is used instead of name on
     // the NT family. A name that does not fit the object is refused.
+    // The wide name is for names the ANSI code page lacks; the loader passes none.
     bool Open(const char* fileName, const WCHAR* wide, bool shareWrite, bool update);
     // One ReadFile; bytes read, 0 at the end, -1 on failure.
     int ReadOnce(void* buffer, int size);

@@ -13,7 +13,8 @@
 // where the platform can tell where a file really lies, only what really
 // lies where its name says. A name that is itself a link is removed as a
 // link, through a handle shown to be the link and not what it leads to, or
-// not at all.
+// not at all. Each name is checked right before it goes, so what a killed
+// run left is checked anew (README.md: What a killed run leaves).
 #pragma once
 #include <windows.h>
 

@@ -177,10 +177,14 @@ bool JoinPath(char* dst, size_t capacity, const char* folder, const char* name)
     return true;
 }
 
-// A component made of dots and blanks only, other than ".".
-static bool DotsOnly(const char* begin, const char* end)
+// The name "." alone: the folder itself.
+static bool IsCurrentFolderName(const char* begin, const char* end) { return end - begin == 1 && *begin == '.'; }
+
+// A name of dots and blanks only, with at least one dot, other than ".":
+// "..", and whatever else the system could read as a name of dots.
+static bool IsDotsAndBlanksName(const char* begin, const char* end)
 {
-    if (end - begin == 1 && *begin == '.')
+    if (IsCurrentFolderName(begin, end))
         return false;
     bool dot = false;
     for (const char* p = begin; p < end; ++p) {
@@ -201,7 +205,7 @@ static bool EntryStaysInside(const char* entry)
         if (IsDriveSeparator(*p))
             return false;
         if (*p == '\0' || IsPathSeparator(*p)) {
-            if (DotsOnly(component, p))
+            if (IsDotsAndBlanksName(component, p))
                 return false;
             if (*p == '\0')
                 return true;
@@ -222,8 +226,6 @@ bool ListEntryPath(char* dst, size_t capacity, const char* folder, const char* e
     return true;
 }
 
-static bool IsDotOnly(const char* begin, const char* end) { return end - begin == 1 && *begin == '.'; }
-
 // The next name from p on: [*begin, *end), *lastChar the start of its last
 // character; false at the end of the entry.
 static bool NextName(const char* p, const char** begin, const char** end, const char** lastChar)
@@ -237,7 +239,7 @@ static bool NextName(const char* p, const char** begin, const char** end, const 
         const char* q = p;
         for (; *q && !IsPathSeparator(*q); q = NextChar(q))
             last = q;
-        if (!IsDotOnly(p, q)) {
+        if (!IsCurrentFolderName(p, q)) {
             *begin = p;
             *end = q;
             *lastChar = last;

@@ -1,7 +1,7 @@
 #include "uninstall/left_over.h"
 
-#include "app/manual_deletion.h"
 #include "support/text.h"
+#include "uninstall/manual_deletion.h"
 #include "uninstall/uninstall_list.h"
 
 __attribute__((noinline)) static bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)

@@ -3,14 +3,14 @@
 #include <windows.h>
 #include <string.h>
 
-#include "app/exit_codes.h"
-#include "app/manual_deletion.h"
 #include "support/code_page.h"
+#include "support/exit_codes.h"
 #include "support/guarded_deletion.h"
 #include "support/platform.h"
-#include "support/test_hooks.h"
 #include "support/product_names.h"
+#include "support/test_hooks.h"
 #include "support/text.h"
+#include "uninstall/manual_deletion.h"
 #include "uninstall/removal_text.h"
 
 // The interpreter reads a batch file in the OEM code page, while the system
@@ -80,7 +80,7 @@ static bool Compose(bool nt, const char* executable, char* script, char* text, s
 }
 
 // A script that could not be written whole is removed: a cut-off line
-// would be a different command.
+// would be a different command (README.md: What a killed run leaves).
 static bool WriteScript(const char* path, const char* text, size_t length)
 {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);

@@ -11,5 +11,5 @@ void StartRemovalScript(const char* executable, void (*afterWritten)(void*) = nu
 
 // True when the temporary folder holds, byte for byte, the script that this
 // run would write: an uninstall got that far and ended before the script
-// could do its work.
+// could do its work (README.md: What a killed run leaves).
 bool RemovalScriptWaiting(const char* executable);

@@ -22,7 +22,8 @@ void RemoveIntegration()
     DeleteRegKeyTree(HKEY_CLASSES_ROOT, ArchiveDocType);
     DeleteRegKeyTree(HKEY_CLASSES_ROOT, ZipDocType);
     DeleteRegKeyTree(HKEY_CLASSES_ROOT, RecoveryDocType);
-    // Its record lives below the settings key, which goes last.
+    // Its record lives below the settings key, which goes last
+    // (README.md: What a killed run leaves).
     GiveBackRecoveryExtension();
     RemoveUninstallEntry();
     DeleteRegKey(HKEY_LOCAL_MACHINE, AppPathKey);

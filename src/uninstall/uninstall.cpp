@@ -3,11 +3,11 @@
 #include <windows.h>
 #include <stdlib.h>
 
-#include "app/exit_codes.h"
 #include "lang/ext_resource.h"
 #include "lang/messages.h"
 #include "registry/registry.h"
 #include "res/resource_ids.h"
+#include "support/exit_codes.h"
 #include "support/guarded_deletion.h"
 #include "support/message_template.h"
 #include "support/platform.h"
@@ -26,7 +26,9 @@ static size_t ReadFromHandle(void* context, char* buffer, size_t capacity)
     return got;
 }
 
-// What became of an entry in one pass.
+// What became of an entry in one pass; one found missing is done, so a run
+// after a killed one goes on where that stopped (README.md: What a killed
+// run leaves).
 enum EntryOutcome {
     EntryDeleted,
     EntryDone,     // missing: not tried again
@@ -130,8 +132,8 @@ static void DeleteListFile(void* base)
 }
 
 // What an uninstall leaves once it has removed the integration: neither the
-// settings key, which setup always writes and RemoveIntegration deletes
-// last, nor the uninstall entry.
+// settings key, which every setup writes first and RemoveIntegration deletes
+// last, nor the uninstall entry (README.md: What a killed run leaves).
 static bool IntegrationGone()
 {
     return !RegKeyExists(HKEY_CURRENT_USER, "") && !RegKeyExists(HKEY_LOCAL_MACHINE, UninstallEntryKey);
@@ -173,7 +175,8 @@ int Uninstall()
     if (list == INVALID_HANDLE_VALUE && entered && GetFileAttributesA(listPath) == INVALID_FILE_ATTRIBUTES &&
         IntegrationGone() && RemovalScriptWaiting(executable)) {
         // An uninstall ended after the list was gone and before its script
-        // had done its work: all that is left is the script's.
+        // had done its work: all that is left is the script's (README.md:
+        // What a killed run leaves).
         TheExtResource().Release();
         StartRemovalScript(executable);
         return ExitNoScript;
@@ -203,7 +206,8 @@ int Uninstall()
     // The list goes once the script that finishes the work is written, not
     // before: an uninstall that ends in between finds that script on its
     // next run and hands over to it (above), where a list deleted first
-    // would have left that run nothing to go on.
+    // would have left that run nothing to go on (README.md: What a killed
+    // run leaves).
     StartRemovalScript(executable, DeleteListFile, &base);
     return ExitNoScript;
 }

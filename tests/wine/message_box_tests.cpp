@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_codes.h"
+#include "support/exit_codes.h"
 #include "support/inside_view.h"
 #include "support/wine_test.h"
 #include "uninstall_harness.h"

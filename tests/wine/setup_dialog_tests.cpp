@@ -6,9 +6,9 @@
 
 #include <shlobj.h>
 
-#include "app/exit_codes.h"
 #include "res/resource_ids.h"
 #include "support/dialog_driver.h"
+#include "support/exit_codes.h"
 #include "support/wine_test.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exit_codes.h"
+#include "support/exit_codes.h"
 #include "support/wine_test.h"
 
 namespace uh {

@@ -1,4 +1,4 @@
-#include "app/manual_deletion.h"
+#include "uninstall/manual_deletion.h"
 
 #include <windows.h>
 

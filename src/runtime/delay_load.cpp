@@ -1,5 +1,6 @@
 // The helper that binds a delay-loaded function at its first call, in place
-// of the runtime's. The runtime's also keeps a list for unloading the DLLs,
+// of the runtime's (process_entry.cpp says why the start-up is the
+// program's own). The runtime's also keeps a list for unloading the DLLs,
 // with its own allocator, and calls notification hooks; Uninstall.exe never
 // unloads a delay-loaded DLL and sets no hook. What a caller can see is the
 // same: the DLL loaded once (from the system folder, by its full path), the
@@ -22,7 +23,7 @@ T AtRva(const char* base, RVA rva)
     return (T)(base + rva);
 }
 
-__declspec(noinline) FARPROC Fail(DelayLoadInfo& info, DWORD error)
+__attribute__((noinline)) FARPROC Fail(DelayLoadInfo& info, DWORD error)
 {
     info.dwLastError = GetLastError();
     ULONG_PTR argument = (ULONG_PTR)&info;
@@ -30,6 +31,9 @@ __declspec(noinline) FARPROC Fail(DelayLoadInfo& info, DWORD error)
     return info.pfnCur;
 }
 }  // namespace
+
+// Called by the thunks of the delay-load tables (cmake/delayload/).
+extern "C" FARPROC WINAPI __delayLoadHelper2(PCImgDelayDescr descriptor, FARPROC* slot);
 
 extern "C" FARPROC WINAPI __delayLoadHelper2(PCImgDelayDescr descriptor, FARPROC* slot)
 {
