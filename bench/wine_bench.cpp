@@ -22,7 +22,7 @@
 #include "support/pe_image.h"
 #include "support/shell_link.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

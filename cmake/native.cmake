@@ -25,9 +25,9 @@ endforeach()
 
 enable_testing()
 # What a native test links beyond the portable core, the tally and GoogleTest.
-set(NATIVE_TEST_LIBS_lngkit_test lngkit_core)
-set(NATIVE_TEST_LIBS_listmaker_test listmaker_core)
-file(GLOB NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*_test.cpp)
+set(NATIVE_TEST_LIBS_lngkit_tests lngkit_core)
+set(NATIVE_TEST_LIBS_listmaker_tests listmaker_core)
+file(GLOB NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*_tests.cpp)
 foreach(src ${NATIVE_TESTS})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})

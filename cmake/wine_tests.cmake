@@ -26,6 +26,10 @@ add_subdirectory(${MOLVANE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest
 get_filename_component(MOLVANE_BUILD_ROOT ${CMAKE_BINARY_DIR} DIRECTORY)
 
 file(GLOB WINE_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/support/*.cpp)
+# Linked into every suite itself: nothing refers to it, so from the
+# library the linker would leave it out.
+set(WINE_SUITE_ENVIRONMENT ${CMAKE_SOURCE_DIR}/tests/wine/support/version_check.cpp)
+list(REMOVE_ITEM WINE_TEST_SUPPORT ${WINE_SUITE_ENVIRONMENT})
 add_library(wine_test_support STATIC ${WINE_TEST_SUPPORT})
 target_include_directories(wine_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(wine_test_support PUBLIC GTest::gtest molvane_probe_core)
@@ -102,7 +106,7 @@ set_property(GLOBAL APPEND PROPERTY MOLVANE_TEST_TOOLS InsideView)
 get_property(test_tools GLOBAL PROPERTY MOLVANE_TEST_TOOLS)
 foreach(src ${WINE_TESTS})
   get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/wine/version_check.cpp)
+  add_executable(${name} ${src} ${WINE_SUITE_ENVIRONMENT})
   target_link_libraries(${name} PRIVATE ${WINE_TEST_LIBS_${name}} wine_test_support GTest::gtest_main)
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TEST_OUT_DIR})
@@ -147,7 +151,7 @@ foreach(src ${WINE_TESTS})
 endforeach()
 
 # The wrapper and the template maker themselves, tested from outside.
-file(GLOB HARNESS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/harness/*_test.sh)
+file(GLOB HARNESS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/harness/*_tests.sh)
 foreach(script ${HARNESS_TESTS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME harness_${name} COMMAND bash ${script})

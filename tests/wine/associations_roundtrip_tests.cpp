@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "integration_steps.h"
-#include "round_trip_model.h"
+#include "support/integration_steps.h"
+#include "support/round_trip_model.h"
 #include "support/platform.h"
 #include "support/scratch_copy.h"
 #include "support/wine_test.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "archive_tables.h"
+#include "support/archive_tables.h"
 #include "integration/associations.h"
 #include "registry/registry.h"
 #include "support/scratch_copy.h"

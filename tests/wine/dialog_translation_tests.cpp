@@ -13,7 +13,7 @@
 #include "support/translation_file.h"
 #include "support/wine_test.h"
 #include "support/winhelp_stand_in.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "support/dialog_driver.h"
 #include "support/shell_link.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

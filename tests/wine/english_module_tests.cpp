@@ -2,7 +2,7 @@
 // message, registry description and shortcut title is English.
 #include <gtest/gtest.h>
 
-#include "language_view.h"
+#include "support/language_view.h"
 #include "support/wine_test.h"
 
 namespace {

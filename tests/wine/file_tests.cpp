@@ -12,7 +12,7 @@
 #include "support/platform.h"
 #include "support/translation_file.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

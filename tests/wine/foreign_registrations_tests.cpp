@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "integration_steps.h"
+#include "support/integration_steps.h"
 #include "support/scratch_copy.h"
 #include "support/wine_test.h"
 #include "uninstall/uninstall.h"

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "round_trip_model.h"
+#include "support/round_trip_model.h"
 #include "support/dialog_driver.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

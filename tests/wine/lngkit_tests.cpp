@@ -10,7 +10,7 @@
 
 #include "kit.h"
 #include "support/dialog_driver.h"
-#include "language_view.h"
+#include "support/language_view.h"
 #include "support/program_view.h"
 #include "support/wine_test.h"
 

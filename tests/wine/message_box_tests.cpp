@@ -11,7 +11,7 @@
 #include "app/exit_codes.h"
 #include "support/inside_view.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

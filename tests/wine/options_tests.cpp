@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "archive_tables.h"
+#include "support/archive_tables.h"
 #include "integration/options.h"
 #include "lang/ext_resource.h"
 #include "support/shell_link.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "support/dialog_driver.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "support/dialog_driver.h"
 #include "support/inside_view.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <set>
 #include <sstream>
 
-#include "round_trip_model.h"
+#include "support/round_trip_model.h"
 #include "support/dialog_driver.h"
 #include "support/shell_link.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

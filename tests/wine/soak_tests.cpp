@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
-#include "round_trip_model.h"
+#include "support/round_trip_model.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

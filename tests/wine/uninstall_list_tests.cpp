@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

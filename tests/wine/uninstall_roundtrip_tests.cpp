@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "support/wine_test.h"
-#include "round_trip_model.h"
-#include "uninstall_harness.h"
+#include "support/round_trip_model.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

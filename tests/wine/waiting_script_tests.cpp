@@ -11,7 +11,7 @@
 
 #include "support/dialog_driver.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "res/resource_ids.h"
 #include "support/dialog_driver.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
+#include "support/uninstall_harness.h"
 
 namespace {
 

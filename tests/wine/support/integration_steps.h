@@ -12,7 +12,7 @@
 #include "integration/options.h"
 #include "round_trip_model.h"
 #include "support/platform.h"
-#include "support/wine_test.h"
+#include "wine_test.h"
 
 namespace steps {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/exit_codes.h"
-#include "support/wine_test.h"
+#include "wine_test.h"
 
 namespace uh {
 

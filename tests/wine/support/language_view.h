@@ -9,8 +9,8 @@
 #include <string>
 
 #include "program_texts.h"
-#include "support/program_view.h"
-#include "support/wine_test.h"
+#include "program_view.h"
+#include "wine_test.h"
 
 namespace wt {
 inline void PrintTo(const ControlText& c, std::ostream* os) { *os << c.id << ":\"" << c.text << "\""; }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "registry/registry.h"
-#include "support/wine_test.h"
+#include "wine_test.h"
 #include "uninstall_harness.h"
 
 namespace rt {
