@@ -19,8 +19,8 @@
 
 #include "support/dialog_driver.h"
 #include "support/shell_link.h"
-#include "support/wine_test.h"
 #include "support/uninstall_harness.h"
+#include "support/wine_test.h"
 
 namespace {
 
@@ -68,9 +68,9 @@ protected:
         // the program loads from does tell. It carries no resources, so the
         // program's own serve.
         ASSERT_TRUE(wt::CopyOne(marker, box.Path("xqvlng.dll")));
-        env.reset(new uh::ScopedEnv("MOLVANE_MARKER_DIR", markers));
+        env.reset(new wt::ScopedEnv("MOLVANE_MARKER_DIR", markers));
         if (!restricted)
-            hide.reset(new uh::ScopedEnv("MOLVANE_HIDDEN_EXPORTS", "SetDefaultDllDirectories"));
+            hide.reset(new wt::ScopedEnv("MOLVANE_HIDDEN_EXPORTS", "SetDefaultDllDirectories"));
     }
     void TearDown() override
     {
@@ -97,9 +97,9 @@ protected:
         EXPECT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
     }
 
-    uh::Sandbox box{"Molvane"};
+    wt::Sandbox box{"Molvane"};
     std::string markers = wt::Join(box.Root(), "markers");
-    std::unique_ptr<uh::ScopedEnv> env, hide;
+    std::unique_ptr<wt::ScopedEnv> env, hide;
 };
 
 TEST_P(PlantedDlls, SilentSetup)
