@@ -627,7 +627,7 @@ int main(int argc, char** argv)
     std::string outPath = argc > 1 ? argv[1] : "bench.md";
     int entries = argc > 2 ? atoi(argv[2]) : 10000;
     std::string peer = argc > 3 ? argv[3] : "";
-    std::string empty = Quote(wt::Join(wt::FromUnix(wt::Env("MOLVANE_TOOLS_DIR")), "empty.exe"));
+    std::string empty = Quote(wt::Join(wt::FromUnix(wt::Env("MOLVANE_TEST_PROGRAM_DIR")), "empty.exe"));
     std::string notes;
     std::string out;
     auto section = [&](const std::string& title, const std::string& body) {

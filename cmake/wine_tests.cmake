@@ -88,7 +88,7 @@ set(WINE_TEST_RUNS_registry_tests "")
 set(WINE_TEST_RUNS_setup_dialog_tests fixtures InsideView)
 set(WINE_TEST_RUNS_shell_notification_tests InsideView)
 set(WINE_TEST_RUNS_shortcuts_tests fixtures)
-set(WINE_TEST_RUNS_silent_setup_tests fixtures)
+set(WINE_TEST_RUNS_silent_setup_tests fixtures EmptyProgram)
 set(WINE_TEST_RUNS_soak_tests "")
 set(WINE_TEST_RUNS_uninstall_list_tests fixtures)
 set(WINE_TEST_RUNS_uninstall_roundtrip_tests "")
@@ -103,6 +103,13 @@ set_target_properties(InsideView PROPERTIES OUTPUT_NAME inside_view PREFIX "" RU
 target_link_options(InsideView PRIVATE -static -s -Wl,--kill-at)
 target_link_libraries(InsideView PRIVATE user32 gdi32)
 set_property(GLOBAL APPEND PROPERTY MOLVANE_TEST_TOOLS InsideView)
+# Programs that only the suites run, each in a folder of its own, built
+# beside the suites (wt::TestBinaryFolder()).
+file(GLOB TEST_PROGRAM_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/programs/*/CMakeLists.txt)
+foreach(file ${TEST_PROGRAM_CMAKE})
+  get_filename_component(dir ${file} DIRECTORY)
+  add_subdirectory(${dir})
+endforeach()
 get_property(test_tools GLOBAL PROPERTY MOLVANE_TEST_TOOLS)
 foreach(src ${WINE_TESTS})
   get_filename_component(name ${src} NAME_WE)
@@ -114,7 +121,8 @@ foreach(src ${WINE_TESTS})
   if(DEFINED WINE_TEST_RUNS_${name})
     set(runs ${WINE_TEST_RUNS_${name}})
   else()
-    # Command-line tools the tests run (tools/*/CMakeLists.txt register them).
+    # The tools and programs the tests run (tools/*/CMakeLists.txt and
+    # tests/wine/programs/*/CMakeLists.txt register them).
     set(runs fixtures EnglishModule ${test_tools})
   endif()
   list(TRANSFORM runs REPLACE "^fixtures$" "${TEST_MODULE_TARGETS}")

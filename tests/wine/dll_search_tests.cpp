@@ -50,7 +50,7 @@ protected:
         wt::MakeInstallFolder(box.Folder(), restricted ? wt::Build::Release : wt::Build::Probe);
         box.WriteList("Molvane.exe\r\n");
         wt::MakeDirs(markers);
-        std::string marker = wt::Join(wt::FromUnix(wt::Env("MOLVANE_TOOLS_DIR")), "marker.dll");
+        std::string marker = wt::Join(wt::TestBinaryFolder(), "marker.dll");
         ASSERT_TRUE(wt::FileExists(marker)) << marker;
         for (const char* name : TracedNames) {
             // Wine's display driver, which no Windows has, cannot be

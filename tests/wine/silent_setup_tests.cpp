@@ -119,7 +119,7 @@ double MillisecondsOf(const std::string& commandLine, const std::string& folder)
 TEST_F(SilentSetup, WallTimeAgainstAnEmptyProgram)
 {
     wt::MakeInstallFolder(folder, wt::Build::Release);
-    std::string empty = "\"" + wt::FromUnix(wt::Env("MOLVANE_OUT_DIR")) + "\\..\\tools\\empty.exe\"";
+    std::string empty = "\"" + wt::Join(wt::TestBinaryFolder(), "empty.exe") + "\"";
     ASSERT_TRUE(wt::FileExists(empty.substr(1, empty.size() - 2)));
     MillisecondsOf(exe + " /setup /s", folder);  // warm-up
     std::vector<double> setup, floor;

@@ -209,7 +209,7 @@ TEST(RemovalScript, InterpreterOfThe95FamilyGetsTheNulDevice)
     wt::Sandbox box("install");
     std::string reporter = wt::Join(box.Root(), "reporter\\handle_report.exe");
     wt::MakeDirs(wt::Join(box.Root(), "reporter"));
-    ASSERT_TRUE(wt::CopyOne(wt::Join(wt::FromUnix(wt::Env("MOLVANE_TOOLS_DIR")), "handle_report.exe"), reporter));
+    ASSERT_TRUE(wt::CopyOne(wt::Join(wt::TestBinaryFolder(), "handle_report.exe"), reporter));
     ScopedInterpreter interpreter(reporter.c_str());
     wt::MakeInstallFolder(box.Folder());
     Uninstall(box, "Molvane.exe\r\n");
