@@ -24,6 +24,7 @@ foreach(f ${NATIVE_TOOLS})
 endforeach()
 
 enable_testing()
+include(${CMAKE_SOURCE_DIR}/tests/test_sources.cmake)
 # What a native test links beyond the portable core, the tally and GoogleTest.
 set(NATIVE_TEST_LIBS_lngkit_tests lngkit_core)
 set(NATIVE_TEST_LIBS_listmaker_tests listmaker_core)
@@ -58,6 +59,11 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE molvane_portable_fuzz molvane_tally)
   endforeach()
+endif()
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  molvane_check_test_sources(native_test_sources_built native fuzz)
+else()
+  molvane_check_test_sources(native_test_sources_built native)
 endif()
 
 # Benchmarks (not tests): built on request by scripts/bench.sh, without sanitizers.

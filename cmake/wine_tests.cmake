@@ -7,6 +7,7 @@
 # registers it once per host locale as well (MOLVANE_LC_ALL, which sets the
 # prefix's ANSI and OEM code pages), with the locale's name in the test's.
 enable_testing()
+include(${CMAKE_SOURCE_DIR}/tests/test_sources.cmake)
 # GoogleTest is built from its sources for Windows: Debian's googletest
 # package installs them in /usr/src/googletest.
 find_path(MOLVANE_GOOGLETEST_SOURCE_DIR NAMES googletest/src/gtest-all.cc CMakeLists.txt
@@ -163,6 +164,10 @@ file(GLOB HARNESS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/harness/*_te
 foreach(script ${HARNESS_TESTS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME harness_${name} COMMAND bash ${script})
+  molvane_test_script(${script})
   set_tests_properties(harness_${name} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
     ENVIRONMENT "MOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};MOLVANE_BUILD_DIR=${MOLVANE_BUILD_ROOT};MOLVANE_OUT_DIR=${OUT_DIR}")
 endforeach()
+
+# Every source under the Wine tests' folders is built or run.
+molvane_check_test_sources(wine_test_sources_built wine harness)
