@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "lang/language_file.h"
-#include "native/error_tally_instance.h"
-#include "native/memory_source.h"
+#include "native/support/error_tally_instance.h"
+#include "native/support/memory_source.h"
 
 namespace {
 

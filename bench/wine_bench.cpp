@@ -21,8 +21,8 @@
 #include "support/dialog_driver.h"
 #include "support/pe_image.h"
 #include "support/shell_link.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -322,10 +322,10 @@ LoadTrace TraceLoads(const std::string& windowsCommand, const std::string& folde
     std::string file = wt::Env("MOLVANE_PREFIX_UNIX") + "/bench-trace.txt", times = file + ".times";
     // The whole run is timed on the host, from the start of wine to its end:
     // no trace line marks a process's end.
-    std::string script = "cd " + uh::ShellQuoted(uh::UnixPath(folder)) + " && s=$(date +%s%N) && WINEDEBUG=+pid,+timestamp,+loaddll wine " +
-                         windowsCommand + " 2>" + uh::ShellQuoted(file) + " >/dev/null </dev/null; e=$(date +%s%N); echo $(((e - s) / 1000)) >" +
-                         uh::ShellQuoted(times);
-    if (!uh::RunOnHost(script))
+    std::string script = "cd " + wt::ShellQuoted(wt::UnixPath(folder)) + " && s=$(date +%s%N) && WINEDEBUG=+pid,+timestamp,+loaddll wine " +
+                         windowsCommand + " 2>" + wt::ShellQuoted(file) + " >/dev/null </dev/null; e=$(date +%s%N); echo $(((e - s) / 1000)) >" +
+                         wt::ShellQuoted(times);
+    if (!wt::RunOnHost(script))
         return trace;
     std::string text = wt::ReadWholeFile(wt::FromUnix(file));
     double hostMicroseconds = atof(wt::ReadWholeFile(wt::FromUnix(times)).c_str());
@@ -627,7 +627,7 @@ int main(int argc, char** argv)
     std::string outPath = argc > 1 ? argv[1] : "bench.md";
     int entries = argc > 2 ? atoi(argv[2]) : 10000;
     std::string peer = argc > 3 ? argv[3] : "";
-    std::string empty = Quote(wt::Join(wt::FromUnix(wt::Env("MOLVANE_TOOLS_DIR")), "empty.exe"));
+    std::string empty = Quote(wt::Join(wt::FromUnix(wt::Env("MOLVANE_TEST_PROGRAM_DIR")), "empty.exe"));
     std::string notes;
     std::string out;
     auto section = [&](const std::string& title, const std::string& body) {

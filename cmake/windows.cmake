@@ -143,6 +143,8 @@ foreach(dir ${COMPANION_CMAKE})
   get_filename_component(d ${dir} DIRECTORY)
   add_subdirectory(${d})
 endforeach()
+add_subdirectory(standins)
+add_subdirectory(scripts/answer)
 
 include(cmake/wine_tests.cmake)
 add_subdirectory(bench)

@@ -7,6 +7,7 @@
 # registers it once per host locale as well (MOLVANE_LC_ALL, which sets the
 # prefix's ANSI and OEM code pages), with the locale's name in the test's.
 enable_testing()
+include(${CMAKE_SOURCE_DIR}/tests/test_sources.cmake)
 # GoogleTest is built from its sources for Windows: Debian's googletest
 # package installs them in /usr/src/googletest.
 find_path(MOLVANE_GOOGLETEST_SOURCE_DIR NAMES googletest/src/gtest-all.cc CMakeLists.txt
@@ -26,6 +27,10 @@ add_subdirectory(${MOLVANE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest
 get_filename_component(MOLVANE_BUILD_ROOT ${CMAKE_BINARY_DIR} DIRECTORY)
 
 file(GLOB WINE_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/support/*.cpp)
+# Linked into every suite itself: nothing refers to it, so from the
+# library the linker would leave it out.
+set(WINE_SUITE_ENVIRONMENT ${CMAKE_SOURCE_DIR}/tests/wine/support/version_check.cpp)
+list(REMOVE_ITEM WINE_TEST_SUPPORT ${WINE_SUITE_ENVIRONMENT})
 add_library(wine_test_support STATIC ${WINE_TEST_SUPPORT})
 target_include_directories(wine_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(wine_test_support PUBLIC GTest::gtest molvane_probe_core)
@@ -84,7 +89,7 @@ set(WINE_TEST_RUNS_registry_tests "")
 set(WINE_TEST_RUNS_setup_dialog_tests fixtures InsideView)
 set(WINE_TEST_RUNS_shell_notification_tests InsideView)
 set(WINE_TEST_RUNS_shortcuts_tests fixtures)
-set(WINE_TEST_RUNS_silent_setup_tests fixtures)
+set(WINE_TEST_RUNS_silent_setup_tests fixtures EmptyProgram)
 set(WINE_TEST_RUNS_soak_tests "")
 set(WINE_TEST_RUNS_uninstall_list_tests fixtures)
 set(WINE_TEST_RUNS_uninstall_roundtrip_tests "")
@@ -99,10 +104,17 @@ set_target_properties(InsideView PROPERTIES OUTPUT_NAME inside_view PREFIX "" RU
 target_link_options(InsideView PRIVATE -static -s -Wl,--kill-at)
 target_link_libraries(InsideView PRIVATE user32 gdi32)
 set_property(GLOBAL APPEND PROPERTY MOLVANE_TEST_TOOLS InsideView)
+# Programs that only the suites run, each in a folder of its own, built
+# beside the suites (wt::TestBinaryFolder()).
+file(GLOB TEST_PROGRAM_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/programs/*/CMakeLists.txt)
+foreach(file ${TEST_PROGRAM_CMAKE})
+  get_filename_component(dir ${file} DIRECTORY)
+  add_subdirectory(${dir})
+endforeach()
 get_property(test_tools GLOBAL PROPERTY MOLVANE_TEST_TOOLS)
 foreach(src ${WINE_TESTS})
   get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/wine/version_check.cpp)
+  add_executable(${name} ${src} ${WINE_SUITE_ENVIRONMENT})
   target_link_libraries(${name} PRIVATE ${WINE_TEST_LIBS_${name}} wine_test_support GTest::gtest_main)
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TEST_OUT_DIR})
@@ -110,7 +122,8 @@ foreach(src ${WINE_TESTS})
   if(DEFINED WINE_TEST_RUNS_${name})
     set(runs ${WINE_TEST_RUNS_${name}})
   else()
-    # Command-line tools the tests run (tools/*/CMakeLists.txt register them).
+    # The tools and programs the tests run (tools/*/CMakeLists.txt and
+    # tests/wine/programs/*/CMakeLists.txt register them).
     set(runs fixtures EnglishModule ${test_tools})
   endif()
   list(TRANSFORM runs REPLACE "^fixtures$" "${TEST_MODULE_TARGETS}")
@@ -147,10 +160,14 @@ foreach(src ${WINE_TESTS})
 endforeach()
 
 # The wrapper and the template maker themselves, tested from outside.
-file(GLOB HARNESS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/harness/*_test.sh)
+file(GLOB HARNESS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/harness/*_tests.sh)
 foreach(script ${HARNESS_TESTS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME harness_${name} COMMAND bash ${script})
+  molvane_test_script(${script})
   set_tests_properties(harness_${name} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
     ENVIRONMENT "MOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};MOLVANE_BUILD_DIR=${MOLVANE_BUILD_ROOT};MOLVANE_OUT_DIR=${OUT_DIR}")
 endforeach()
+
+# Every source under the Wine tests' folders is built or run.
+molvane_check_test_sources(wine_test_sources_built wine harness)

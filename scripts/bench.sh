@@ -31,8 +31,8 @@ if [ -n "$lists_only" ]; then
   results=$(mktemp -d)
   trap 'rm -rf "$results"' EXIT
   echo "bench: the list rows only (a few minutes)..."
-  MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" MOLVANE_TOOLS_DIR="$build/win/tools" \
-    MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_STANDIN_QUIET=1 MOLVANE_BENCH_LISTS_ONLY=1 \
+  MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" \
+    MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_TEST_PROGRAM_DIR="$build/win/tests" MOLVANE_STANDIN_QUIET=1 MOLVANE_BENCH_LISTS_ONLY=1 \
     "$root/scripts/wine-run.sh" "$build/win/bench/wine_bench.exe" "$(winpath "$results")\\wine.md" "$entries" \
     >"$results/wine.log" 2>&1 || { cat "$results/wine.log"; exit 1; }
   cat "$results/wine.md"
@@ -75,8 +75,8 @@ if [ -n "$under_load" ]; then
   done
   trap 'kill "${busy[@]}" 2>/dev/null; rm -rf "$results"' EXIT
   echo "bench: the side-by-side rows with ${#busy[@]} busy loops beside them..."
-  MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" MOLVANE_TOOLS_DIR="$build/win/tools" \
-    MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_STANDIN_QUIET=1 \
+  MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" \
+    MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_TEST_PROGRAM_DIR="$build/win/tests" MOLVANE_STANDIN_QUIET=1 \
     "$root/scripts/wine-run.sh" "$build/win/bench/wine_bench.exe" "$(winpath "$results")\\wine.md" 0 \
     "$(winpath "$peer_exe")" >"$results/wine.log" 2>&1 || { cat "$results/wine.log"; exit 1; }
   kill "${busy[@]}" 2>/dev/null
@@ -102,8 +102,8 @@ PY
   exit 0
 fi
 echo "bench: Wine measurements (medians of several runs; a few minutes)..."
-MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" MOLVANE_TOOLS_DIR="$build/win/tools" \
-  MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_STANDIN_QUIET=1 \
+MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" \
+  MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_TEST_PROGRAM_DIR="$build/win/tests" MOLVANE_STANDIN_QUIET=1 \
   "$root/scripts/wine-run.sh" "$build/win/bench/wine_bench.exe" "$(winpath "$results")\\wine.md" "$entries" \
   ${peer_exe:+"$(winpath "$peer_exe")"} >"$results/wine.log" 2>&1 || { cat "$results/wine.log"; exit 1; }
 

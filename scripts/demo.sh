@@ -42,6 +42,7 @@ mkdir -p "$build"
 "$root/scripts/build.sh" win >"$build/demo-build.log" 2>&1 || { tail -40 "$build/demo-build.log"; exit 1; }
 out="$build/win/out"
 tools="$build/win/tools"
+answer="$build/win/scripts/answer.exe"
 ls -l "$out"
 
 source "$root/scripts/wine-env.sh"
@@ -121,7 +122,7 @@ if [ "$interactive" = 1 ]; then
 else
   step "5. The setup dialog (screenshot), then the setup run silently: \"$winstall\\Uninstall.exe\" /setup /s"
   # The dialog is shown, photographed and cancelled: nothing is stored then.
-  ANSWER_SHOT="$winshots\\setup-dialog.bmp" timeout 120 wine "$tools/answer.exe" 2 "$winstall\\Uninstall.exe" /setup \
+  ANSWER_SHOT="$winshots\\setup-dialog.bmp" timeout 120 wine "$answer" 2 "$winstall\\Uninstall.exe" /setup \
     >"$prefix/.answer.log" 2>&1 </dev/null || true
   png setup-dialog
   timeout 120 wine "$winstall\\Uninstall.exe" /setup /s >"$prefix/.setup.log" 2>&1 </dev/null || echo "(setup ended with $?)"
@@ -130,7 +131,7 @@ else
 fi
 # Setup opened the program group in a folder window; under Wine that is an
 # explorer process that keeps the installation folder as its current folder.
-w "$tools/answer.exe" --close Molvane || true
+w "$answer" --close Molvane || true
 export_state setup
 step "6. What the setup changed"
 show_changes before setup
@@ -142,7 +143,7 @@ if [ "$interactive" = 1 ]; then
   wine "$winstall\\Uninstall.exe" >"$prefix/.uninstall.log" 2>&1 </dev/null || true
 else
   step "7. Uninstalling: \"$winstall\\Uninstall.exe\", answering Yes to its question (screenshot)"
-  ANSWER_SHOT="$winshots\\uninstall-question.bmp" timeout 120 wine "$tools/answer.exe" 6 "$winstall\\Uninstall.exe" \
+  ANSWER_SHOT="$winshots\\uninstall-question.bmp" timeout 120 wine "$answer" 6 "$winstall\\Uninstall.exe" \
     >"$prefix/.uninstall.log" 2>&1 </dev/null || true
   png uninstall-question
 fi

@@ -42,7 +42,7 @@ mkdir -p "$work"
 seed_language_files() {
   local raw=$work/raw seeds=$1
   rm -rf "$raw" && mkdir -p "$raw"
-  MOLVANE_FUZZ_SEED_DIR=$raw "$build/language_file_test" --gtest_filter=LanguageFile.CraftedFiles \
+  MOLVANE_FUZZ_SEED_DIR=$raw "$build/language_file_tests" --gtest_filter=LanguageFile.CraftedFiles \
     >"$work/seed.log" 2>&1 || { cat "$work/seed.log"; return 1; }
   for f in "$raw"/*.lng; do
     { printf '\x7f'; cat "$f"; } >"$seeds/$(basename "$f")"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../native/error_tally_instance.h"
-#include "../native/memory_source.h"
+#include "../native/support/error_tally_instance.h"
+#include "../native/support/memory_source.h"
 #include "lang/language_file.h"
 #include "support/text.h"
 

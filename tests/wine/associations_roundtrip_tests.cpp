@@ -20,17 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "integration_steps.h"
-#include "round_trip_model.h"
+#include "support/integration_steps.h"
 #include "support/platform.h"
+#include "support/round_trip_model.h"
 #include "support/scratch_copy.h"
 #include "support/wine_test.h"
 #include "uninstall/uninstall.h"
 
 namespace {
 
-using rt::Keys;
-using rt::Values;
+using Keys = wt::RegSnapshot;
+using Values = wt::RegValues;
 
 const HKEY Classes = HKEY_CLASSES_ROOT;
 const char ReplayVariable[] = "MOLVANE_ROUNDTRIP_SEED";
@@ -46,7 +46,7 @@ const char ClassId[] = "{5C1E7A42-3B9D-4F60-A2C8-71D4E09B6F35}";
 // (which must be gone) and the parents of the shell extension's handlers.
 std::vector<std::string> WatchedKeys()
 {
-    std::vector<std::string> keys = steps::OwnedKeys();
+    std::vector<std::string> keys = wt::OwnedKeys();
     for (const char* key : {"molvane", "molvane.zip", "molvane.rev", ClassKey, "*\\shellex", "folder\\shellex",
                             "drive\\shellex", "directory\\shellex", "exefile\\shellex"})
         keys.push_back(key);
@@ -64,7 +64,7 @@ const std::vector<std::string>& WiderCharacters()
     static const std::vector<std::string> pool = [] {
         std::vector<std::string> all;
         for (const char* c : {u8"档", u8"压", u8"®", u8"é", u8"€", u8"Ж", u8"ö", u8"ß", u8"中"})
-            if (uh::NtFamily() || wt::InAnsiCodePage(c))
+            if (wt::NtFamily() || wt::InAnsiCodePage(c))
                 all.push_back(c);
         return all;
     }();
@@ -76,7 +76,7 @@ std::vector<std::string> WiderNames(std::initializer_list<const char*> names)
 {
     std::vector<std::string> kept;
     for (const char* n : names)
-        if (uh::NtFamily() || wt::InAnsiCodePage(n))
+        if (wt::NtFamily() || wt::InAnsiCodePage(n))
             kept.push_back(n);
     return kept;
 }
@@ -164,7 +164,8 @@ void RandomOwner(Random& r, Keys& state, const std::string& key, bool withShellN
     Values& values = state[key];
     double d = std::uniform_real_distribution<double>(0, 1)(r.engine);
     if (d < 0.08)
-        values[""] = rt::Sz(r.InAnyCase(key == ".rev" ? "Molvane.REV" : r.Chance(0.5) ? "Molvane" : "Molvane.ZIP"));
+        values[""] =
+            wt::SnapshotSz(r.InAnyCase(key == ".rev" ? "Molvane.REV" : r.Chance(0.5) ? "Molvane" : "Molvane.ZIP"));
     else if (d < 0.3)
         ;  // no default value
     else if (d < 0.6)
@@ -176,7 +177,7 @@ void RandomOwner(Random& r, Keys& state, const std::string& key, bool withShellN
             r.Chance(0.5) ? wt::StoredSz("application/x-" + std::to_string(r.Below(1000))) : r.Value();
     for (int n = r.Below(3); n > 0; --n)
         values[AnyName(r, ExtraNames)] = r.Value();
-    bool productNamed = rt::PointsAtProduct(state, key);
+    bool productNamed = wt::PointsAtProduct(state, key);
     if (!productNamed && r.Chance(0.2))
         state[key + "\\openwithprogids"][r.TypeName()] = {REG_NONE, ""};
     if (!productNamed && r.Chance(0.1) && !ForeignVerbs.empty()) {
@@ -210,7 +211,7 @@ Keys RandomState(unsigned seed)
 {
     Random r(seed);
     Keys state;
-    for (auto& type : rt::TypeExtensions())
+    for (auto& type : wt::ArchiveTypeExtensions())
         for (auto& ext : type)
             if (r.Chance(0.75))
                 RandomOwner(r, state, ext, true);
@@ -218,10 +219,10 @@ Keys RandomState(unsigned seed)
         RandomOwner(r, state, ".rev", true);
     for (int i = 0; i < 100; ++i)
         if (r.Chance(0.12))
-            RandomOwner(r, state, rt::Volume(i), false);
+            RandomOwner(r, state, wt::VolumeExtension(i), false);
     // Windows 95, 98 and ME store a REG_SZ value as its text up to the first
     // NUL, with that NUL, whatever length it is given; so does Wine there.
-    if (uh::NtFamily())
+    if (wt::NtFamily())
         return state;
     for (auto& [key, values] : state)
         for (auto& [name, v] : values)
@@ -270,59 +271,60 @@ std::string ModuleFolder()
 
 // While the product holds what it took: each key it could record points at
 // it, each it could not is untouched.
-std::string CheckHeld(const Keys& before, const rt::Context& c)
+std::string CheckHeld(const Keys& before, const wt::RoundTripContext& c)
 {
     std::string faults;
-    Keys now = steps::Read(steps::OwnedKeys());
+    Keys now = wt::ReadClassesKeys(wt::OwnedKeys());
     // What a key left alone holds: what it held before, or what giving back
     // in between made of it.
-    const Keys settled = rt::Expected(before, c);
+    const Keys settled = wt::ExpectedAfterRoundTrip(before, c);
     auto untouched = [&](const std::string& key) {
         Keys was;
-        rt::ReplaceTree(was, key, settled);
-        return wt::Diff(was, steps::Read({key})).empty();
+        wt::ReplaceKeyTree(was, key, settled);
+        return wt::Diff(was, wt::ReadClassesKeys({key})).empty();
     };
     for (int type : c.ticked)
-        for (auto& ext : rt::TypeExtensions()[type]) {
+        for (auto& ext : wt::ArchiveTypeExtensions()[type]) {
             // One that named the product is the product's, unless a setup
             // in between gave it back: then it has to fit like any other.
-            bool takeable = rt::RecordFits(before, ext, true) ||
-                            (rt::PointsAtProduct(before, ext) &&
-                             (!c.unticked.count(type) || rt::RecordFits(settled, ext, true)));
+            bool takeable = wt::RecordFits(before, ext, true) ||
+                            (wt::PointsAtProduct(before, ext) &&
+                             (!c.unticked.count(type) || wt::RecordFits(settled, ext, true)));
             std::string want = type == 1 ? "Molvane.ZIP" : "Molvane";
-            const wt::RegValue* v = rt::Find(now, ext, "");
+            const wt::RegValue* v = wt::FindValue(now, ext, "");
             if (!takeable) {
                 if (!untouched(ext))
                     faults += ext + " could not be recorded whole but was touched\n";
                 continue;
             }
-            if (!v || !(*v == rt::Sz(want)) || rt::Find(now, ext, "Content Type"))
+            if (!v || !(*v == wt::SnapshotSz(want)) || wt::FindValue(now, ext, "Content Type"))
                 faults += ext + " does not point at " + want + " alone\n";
             if (type > 1 || !c.shellIntegration)
                 continue;
             Values expected;
             if (c.dataBranch) {
-                expected["Data"] = {REG_BINARY, type == 0 ? rt::NativeTemplateBytes() : rt::ZipTemplateBytes()};
+                expected["Data"] = {REG_BINARY, type == 0 ? wt::NativeTemplateBytes() : wt::ZipTemplateBytes()};
             } else {
                 std::string file = wt::Join(ModuleFolder(), type == 1 ? "zipnew.dat" : "xqvnew.dat");
-                expected["FileName"] = rt::Sz(file);
-                if (wt::ReadWholeFile(file) != (type == 0 ? rt::NativeTemplateBytes() : rt::ZipTemplateBytes()))
+                expected["FileName"] = wt::SnapshotSz(file);
+                if (wt::ReadWholeFile(file) != (type == 0 ? wt::NativeTemplateBytes() : wt::ZipTemplateBytes()))
                     faults += file + " is not the template\n";
             }
             if (now[ext + "\\shellnew"] != expected)
                 faults += ext + "\\ShellNew is not the template entry alone\n";
         }
-    bool revTakeable = rt::RecordFits(before, ".rev", true) ||
-                       lstrcmpiA(rt::TextOf(rt::Find(before, ".rev", ""), 80).c_str(), "Molvane.REV") == 0;
-    if (revTakeable != (rt::Find(now, ".rev", "") && *rt::Find(now, ".rev", "") == rt::Sz("Molvane.REV")))
+    bool revTakeable = wt::RecordFits(before, ".rev", true) ||
+                       lstrcmpiA(wt::TextOf(wt::FindValue(before, ".rev", ""), 80).c_str(), "Molvane.REV") == 0;
+    const wt::RegValue* rev = wt::FindValue(now, ".rev", "");
+    if (revTakeable != (rev && *rev == wt::SnapshotSz("Molvane.REV")))
         faults += ".rev is not held as it should be\n";
-    bool nativeTaken = c.ticked.count(0) && (rt::PointsAtProduct(before, ".xqv") ||
-                                             rt::RecordFits(before, ".xqv", true));
+    bool nativeTaken = c.ticked.count(0) && (wt::PointsAtProduct(before, ".xqv") ||
+                                             wt::RecordFits(before, ".xqv", true));
     for (int i = 0; nativeTaken && i < c.takenVolumes; ++i) {
-        std::string volume = rt::Volume(i);
-        bool takeable = rt::PointsAtProduct(before, volume) || rt::RecordFits(before, volume, false);
-        const wt::RegValue* v = rt::Find(now, volume, "");
-        bool held = v && *v == rt::Sz("Molvane") && !rt::Find(now, volume, "Content Type");
+        std::string volume = wt::VolumeExtension(i);
+        bool takeable = wt::PointsAtProduct(before, volume) || wt::RecordFits(before, volume, false);
+        const wt::RegValue* v = wt::FindValue(now, volume, "");
+        bool held = v && *v == wt::SnapshotSz("Molvane") && !wt::FindValue(now, volume, "Content Type");
         if (takeable != held)
             faults += volume + (takeable ? " is not held\n" : " could not be recorded whole but is held\n");
     }
@@ -335,7 +337,7 @@ std::string CheckHeld(const Keys& before, const rt::Context& c)
 // taken more often, as their ShellNew keys hold the product's template.
 std::set<std::string> TakeBack(Random& r)
 {
-    std::vector<std::string> keys = steps::OwnedKeys();
+    std::vector<std::string> keys = wt::OwnedKeys();
     std::set<std::string> taken;
     for (int n = r.Below(4); n > 0; --n)
         taken.insert(r.Chance(0.3) ? (r.Chance(0.5) ? ".xqv" : ".zip") : keys[r.Below((int)keys.size())]);
@@ -365,7 +367,7 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
 {
     if (!wt::InScratchCopy()) {
         // The copy makes its template files in a folder of its own.
-        printf("allowed differences:\n%s", rt::Model().c_str());
+        printf("allowed differences:\n%s", wt::DescribeModel().c_str());
         wt::ScratchRun run = wt::RunInScratchCopy({}, 900000);
         wt::RemoveTree(wt::ScratchFolder());
         printf("%s", run.output.c_str());
@@ -384,10 +386,10 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
             seeds.push_back(base + (unsigned)i);
 
     // Every snapshot holds names and texts exact in every character.
-    rt::SnapshotForm() = rt::Form::Exact;
+    wt::SnapshotForm() = wt::RegistryForm::Exact;
     auto start = std::chrono::steady_clock::now();
-    steps::Clear();
-    const uh::RegistryState outside = uh::Registry();
+    wt::ClearOwnedKeys();
+    const wt::RegistryState outside = wt::ReadRegistryState();
     const std::vector<std::string> watched = WatchedKeys();
     int failed = 0, takenBack = 0;
     for (unsigned seed : seeds) {
@@ -405,33 +407,33 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
         for (int t : ticked)
             if (!unticked.count(t))
                 subset.insert(t);
-        rt::Context context = rt::PlatformContext(ticked, r.Chance(0.67), unticked);
+        wt::RoundTripContext context = wt::PlatformContext(ticked, r.Chance(0.67), unticked);
 
-        steps::Clear();
+        wt::ClearOwnedKeys();
         Keys generated = RandomState(seed);
         Write(generated);
-        Keys before = steps::Read(watched);
-        ASSERT_EQ("", wt::Diff(generated, steps::Read(steps::OwnedKeys())))
+        Keys before = wt::ReadClassesKeys(watched);
+        ASSERT_EQ("", wt::Diff(generated, wt::ReadClassesKeys(wt::OwnedKeys())))
             << trace << ": the registry does not hold the fixture";
 
-        steps::RunSetup(ticked, context.shellIntegration);
-        steps::RunSetup(subset, context.shellIntegration);
-        steps::RunSetup(ticked, context.shellIntegration);
+        wt::RunSetupSteps(ticked, context.shellIntegration);
+        wt::RunSetupSteps(subset, context.shellIntegration);
+        wt::RunSetupSteps(ticked, context.shellIntegration);
         std::string held = CheckHeld(before, context);
-        Keys expected = rt::Expected(before, context);
+        Keys expected = wt::ExpectedAfterRoundTrip(before, context);
         if (r.Chance(0.3)) {
             std::set<std::string> taken = TakeBack(r);
-            rt::TakenBack(expected, before, context, taken, steps::Read(steps::OwnedKeys()), ModuleFolder());
+            wt::TakenBack(expected, before, context, taken, wt::ReadClassesKeys(wt::OwnedKeys()), ModuleFolder());
             ++takenBack;
         }
         RemoveIntegration();
 
         std::string unexpected;
-        const Keys after = steps::Read(watched);
-        for (auto& [line, allowed] : rt::Differences(expected, after, "HKCR"))
+        const Keys after = wt::ReadClassesKeys(watched);
+        for (auto& [line, allowed] : wt::KeyDifferences(expected, after, "HKCR"))
             if (!allowed)
                 unexpected += line + "\n";
-        std::string leftovers = ProductLeftovers() + rt::ValuesNaming(after, ModuleFolder());
+        std::string leftovers = ProductLeftovers() + wt::ValuesNaming(after, ModuleFolder());
         if (!held.empty() || !unexpected.empty() || !leftovers.empty()) {
             ++failed;
             ADD_FAILURE() << trace << " failed (types " << ticked.size() << ", unticked " << unticked.size()
@@ -444,23 +446,23 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
                 break;
         }
     }
-    steps::Clear();
+    wt::ClearOwnedKeys();
     std::string report;
-    const uh::RegistryState end = uh::Registry();
-    for (auto& [line, allowed] : rt::Differences(outside.classes, end.classes, "HKCR"))
+    const wt::RegistryState end = wt::ReadRegistryState();
+    for (auto& [line, allowed] : wt::KeyDifferences(outside.classes, end.classes, "HKCR"))
         if (!allowed)
             report += line + "\n";
-    for (auto& [line, allowed] : rt::Differences(outside.user, end.user, "HKCU\\Software"))
+    for (auto& [line, allowed] : wt::KeyDifferences(outside.user, end.user, "HKCU\\Software"))
         if (!allowed)
             report += line + "\n";
-    for (auto& [line, allowed] : rt::Differences(outside.uninstall, end.uninstall, "HKLM"))
+    for (auto& [line, allowed] : wt::KeyDifferences(outside.uninstall, end.uninstall, "HKLM"))
         if (!allowed)
             report += line + "\n";
     EXPECT_EQ("", report) << "keys outside the round trip changed";
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printf("%s: seeds %u to %u (%zu), %d with keys taken back, %s, %.1f s\n",
            wt::Env("MOLVANE_WINE_VERSION").c_str(), seeds.front(), seeds.back(), seeds.size(), takenBack,
-           rt::PlatformContext({}, true).dataBranch ? "Data branch" : "file branch", seconds);
+           wt::PlatformContext({}, true).dataBranch ? "Data branch" : "file branch", seconds);
 }
 
 }  // namespace

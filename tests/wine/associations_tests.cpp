@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "archive_tables.h"
 #include "integration/associations.h"
 #include "registry/registry.h"
+#include "support/archive_tables.h"
 #include "support/scratch_copy.h"
 #include "support/wine_test.h"
 
@@ -22,9 +22,9 @@ const int FlagCab = 2;
 const int FlagGzip = 7;
 
 // The extensions of each archive type, in flag order.
-const std::vector<std::vector<std::string>>& TypeExtensions = archive::TypeExtensions;
-const std::string& NativeBytes = archive::NativeTemplateBytes;
-const std::string& ZipBytes = archive::ZipTemplateBytes;
+const std::vector<std::vector<std::string>>& TypeExtensions = wt::ArchiveTypeExtensions();
+const std::string& NativeBytes = wt::NativeTemplateBytes();
+const std::string& ZipBytes = wt::ZipTemplateBytes();
 
 struct Platform {
     const char* version;
@@ -43,13 +43,6 @@ const Platform& Current()
             return p;
     ADD_FAILURE() << "no expectations for Windows version '" << v << "'";
     return unknown;
-}
-
-std::string Volume(int i)
-{
-    char name[8];
-    snprintf(name, sizeof name, ".x%02d", i);
-    return name;
 }
 
 std::vector<std::string> AllExtensions()
@@ -74,7 +67,7 @@ void ClearAll()
     for (auto& ext : AllExtensions())
         wt::DeleteTree(Classes, ext);
     for (int i = 0; i < 100; ++i)
-        wt::DeleteTree(Classes, Volume(i));
+        wt::DeleteTree(Classes, wt::VolumeExtension(i));
     wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
 }
 
@@ -310,7 +303,7 @@ TEST_F(Associations, VolumeKeysFollowTheFamily)
     ApplyFileAssociations(Record({FlagXqv}));
     int taken = 0;
     for (int i = 0; i < 100; ++i) {
-        if (wt::ReadString(Classes, Volume(i), "") == "Molvane") {
+        if (wt::ReadString(Classes, wt::VolumeExtension(i), "") == "Molvane") {
             EXPECT_EQ(taken, i) << "taken volumes are .x00 onward";
             ++taken;
         }
@@ -319,7 +312,7 @@ TEST_F(Associations, VolumeKeysFollowTheFamily)
     GiveEverythingBack();
     // Volume keys that did not exist go again.
     for (int i = 0; i < 100; ++i)
-        EXPECT_FALSE(wt::KeyExists(Classes, Volume(i))) << Volume(i);
+        EXPECT_FALSE(wt::KeyExists(Classes, wt::VolumeExtension(i))) << wt::VolumeExtension(i);
 
     // Volumes that named the product before have no previous owner of their
     // own: they follow the native extension's, as they always did.
@@ -330,12 +323,12 @@ TEST_F(Associations, VolumeKeysFollowTheFamily)
     ApplyFileAssociations(Record({FlagXqv}));
     GiveEverythingBack();
     for (int i = 0; i < 100; ++i) {
-        SCOPED_TRACE(Volume(i));
+        SCOPED_TRACE(wt::VolumeExtension(i));
         if (i == 3 || i == 40) {
-            EXPECT_EQ("Other.Xqv", wt::ReadString(Classes, Volume(i), ""));
-            EXPECT_EQ("application/x-xqv", wt::ReadString(Classes, Volume(i), "Content Type"));
+            EXPECT_EQ("Other.Xqv", wt::ReadString(Classes, wt::VolumeExtension(i), ""));
+            EXPECT_EQ("application/x-xqv", wt::ReadString(Classes, wt::VolumeExtension(i), "Content Type"));
         } else {
-            EXPECT_FALSE(wt::KeyExists(Classes, Volume(i)));
+            EXPECT_FALSE(wt::KeyExists(Classes, wt::VolumeExtension(i)));
         }
     }
 
@@ -343,10 +336,10 @@ TEST_F(Associations, VolumeKeysFollowTheFamily)
     ClearAll();
     ApplyFileAssociations(Record({FlagXqv}));
     for (int i = taken; i < 100; ++i)
-        wt::SetString(Classes, Volume(i), "", "molvane");
+        wt::SetString(Classes, wt::VolumeExtension(i), "", "molvane");
     GiveEverythingBack();
     for (int i = 0; i < 100; ++i)
-        EXPECT_FALSE(wt::KeyExists(Classes, Volume(i))) << Volume(i);
+        EXPECT_FALSE(wt::KeyExists(Classes, wt::VolumeExtension(i))) << wt::VolumeExtension(i);
 }
 
 TEST_F(Associations, AVolumeAnotherProgramHoldsIsLeftAlone)

@@ -11,9 +11,9 @@
 #include "res/resource_ids.h"
 #include "support/dialog_driver.h"
 #include "support/translation_file.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
 #include "support/winhelp_stand_in.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -298,7 +298,7 @@ TEST_F(TranslatedMessages, ConfirmationShowsTheTranslatedTexts)
 {
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + exe + "\"", folder));
-    uh::Answer(child, IDNO, "Really remove Molvane?", "Remove Molvane");
+    wt::AnswerConfirmation(child, IDNO, "Really remove Molvane?", "Remove Molvane");
     EXPECT_EQ(0u, child.Wait(10000));
     EXPECT_TRUE(wt::FileExists(exe));
 }

@@ -19,8 +19,8 @@
 
 #include "support/dialog_driver.h"
 #include "support/shell_link.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ protected:
         wt::MakeInstallFolder(box.Folder(), restricted ? wt::Build::Release : wt::Build::Probe);
         box.WriteList("Molvane.exe\r\n");
         wt::MakeDirs(markers);
-        std::string marker = wt::Join(wt::FromUnix(wt::Env("MOLVANE_TOOLS_DIR")), "marker.dll");
+        std::string marker = wt::Join(wt::TestBinaryFolder(), "marker.dll");
         ASSERT_TRUE(wt::FileExists(marker)) << marker;
         for (const char* name : TracedNames) {
             // Wine's display driver, which no Windows has, cannot be
@@ -68,9 +68,9 @@ protected:
         // the program loads from does tell. It carries no resources, so the
         // program's own serve.
         ASSERT_TRUE(wt::CopyOne(marker, box.Path("xqvlng.dll")));
-        env.reset(new uh::ScopedEnv("MOLVANE_MARKER_DIR", markers));
+        env.reset(new wt::ScopedEnv("MOLVANE_MARKER_DIR", markers));
         if (!restricted)
-            hide.reset(new uh::ScopedEnv("MOLVANE_HIDDEN_EXPORTS", "SetDefaultDllDirectories"));
+            hide.reset(new wt::ScopedEnv("MOLVANE_HIDDEN_EXPORTS", "SetDefaultDllDirectories"));
     }
     void TearDown() override
     {
@@ -97,9 +97,9 @@ protected:
         EXPECT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
     }
 
-    uh::Sandbox box{"Molvane"};
+    wt::Sandbox box{"Molvane"};
     std::string markers = wt::Join(box.Root(), "markers");
-    std::unique_ptr<uh::ScopedEnv> env, hide;
+    std::unique_ptr<wt::ScopedEnv> env, hide;
 };
 
 TEST_P(PlantedDlls, SilentSetup)

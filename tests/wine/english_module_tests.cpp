@@ -2,7 +2,7 @@
 // message, registry description and shortcut title is English.
 #include <gtest/gtest.h>
 
-#include "language_view.h"
+#include "support/language_view.h"
 #include "support/wine_test.h"
 
 namespace {
@@ -11,8 +11,8 @@ TEST(EnglishModule, EveryTextTheProgramShowsOrWritesIsEnglish)
 {
     std::string folder = wt::MakeInstallFolder("C:\\English Module", wt::Build::Release);
     ASSERT_TRUE(wt::CopyOne(wt::Join(wt::ReleaseDir(), "english\\xqvlng.dll"), wt::Join(folder, "xqvlng.dll")));
-    wt::ProgramView view = lv::Observe(folder, "english_module");
-    lv::ExpectSameView(lv::Expected(EnglishTexts, EnglishTextsCount, folder, lv::Identity), view);
+    wt::ProgramView view = wt::ObserveView(folder, "english_module");
+    wt::ExpectSameView(wt::ExpectedView(EnglishTexts, EnglishTextsCount, folder, wt::TableText), view);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "support/file.h"
 #include "support/platform.h"
 #include "support/translation_file.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST_F(FileTest, WideNameIsUsedOnTheNtFamilyOnly)
     std::wstring wideMissing = L"C:\\no such file.lng";
     std::string ansiMissing = "C:\\no such file.lng";
     bool nt = NtMajorVersion() != 0;
-    EXPECT_EQ(nt, uh::NtFamily());
+    EXPECT_EQ(nt, wt::NtFamily());
     File f;
     EXPECT_EQ(!nt, f.Open(path.c_str(), (const WCHAR*)wideMissing.c_str(), true, false));
     EXPECT_EQ(nt ? 1 : 0, f.NotFound());
@@ -192,8 +192,8 @@ protected:
 
 TEST_F(IndexGrowth, RefusedGrowthEndsTheProcessAbnormallyBeforeAnythingElse)
 {
-    uh::ScopedEnv logEnv("MOLVANE_TEST_LOG", log);
-    uh::ScopedEnv refuse("MOLVANE_REFUSE_GROWTH", "1");
+    wt::ScopedEnv logEnv("MOLVANE_TEST_LOG", log);
+    wt::ScopedEnv refuse("MOLVANE_REFUSE_GROWTH", "1");
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + wt::Join(folder, "Uninstall.exe") + "\" /warning", folder));
     EXPECT_EQ(3u, child.Wait(15000));
@@ -202,7 +202,7 @@ TEST_F(IndexGrowth, RefusedGrowthEndsTheProcessAbnormallyBeforeAnythingElse)
 
 TEST_F(IndexGrowth, WithoutTheKnobTheFileIsIndexedAndTheRunGoesOn)
 {
-    uh::ScopedEnv logEnv("MOLVANE_TEST_LOG", log);
+    wt::ScopedEnv logEnv("MOLVANE_TEST_LOG", log);
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + wt::Join(folder, "Uninstall.exe") + "\" /warning", folder));
     HWND box = wt::WaitForWindow(child.pi.dwProcessId, "#32770");

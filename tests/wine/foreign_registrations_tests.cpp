@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "integration_steps.h"
+#include "support/integration_steps.h"
 #include "support/scratch_copy.h"
 #include "support/wine_test.h"
 #include "uninstall/uninstall.h"
@@ -149,13 +149,13 @@ wt::RegSnapshot Seeded()
 
 void Clear()
 {
-    steps::Clear();
+    wt::ClearOwnedKeys();
     for (const std::string& key : SeededKeys())
         wt::ExactDeleteTree(Classes, key);
 }
 
 // Every value of the keys that names the installation folder, one a line.
-std::string NamingTheFolder(const wt::RegSnapshot& keys) { return rt::ValuesNaming(keys, wt::TestBinaryFolder()); }
+std::string NamingTheFolder(const wt::RegSnapshot& keys) { return wt::ValuesNaming(keys, wt::TestBinaryFolder()); }
 
 // A value read through the wide calls on the NT family, whatever the code
 // page: the UTF-16 the registry holds.
@@ -182,7 +182,7 @@ class ForeignRegistrations : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        rt::SnapshotForm() = rt::Form::Exact;
+        wt::SnapshotForm() = wt::RegistryForm::Exact;
         Clear();
     }
     void TearDown() override { Clear(); }
@@ -202,7 +202,7 @@ TEST_F(ForeignRegistrations, ComeBackInEveryCharacter)
     Plant();
     const wt::RegSnapshot before = Seeded();
 
-    steps::RunSetup(steps::AllTypes(), true);
+    wt::RunSetupSteps(wt::AllArchiveTypes(), true);
     // While the product holds the extensions, their record holds the
     // previous owner in every character.
     const std::string ace = "Software\\Molvane\\Setup\\.ace\\Previous";
@@ -220,7 +220,7 @@ TEST_F(ForeignRegistrations, ComeBackInEveryCharacter)
     }
     wt::RegValue type{};
     EXPECT_TRUE(wt::ExactRead(Classes, ".ace", "", &type));
-    EXPECT_EQ(rt::Sz("Molvane"), type) << ".ace is not held";
+    EXPECT_EQ(wt::SnapshotSz("Molvane"), type) << ".ace is not held";
     // Another archiver adds a verb of its own to the product's type, under a
     // name outside the ANSI code page where the registry can hold one.
     const std::string verb = wt::NtFamily() ? u8"Molvane\\shell\\用 Zapper® 解压" : "Molvane\\shell\\Zapper";
@@ -290,7 +290,7 @@ TEST_F(ForeignRegistrations, AKeyTakenBackKeepsOnlyWhatItsNewOwnerWrote)
         for (const Seed& s : Seeds)
             if (std::string(s.key).rfind(".zip", 0) == 0 && std::string(s.key) != ".zip\\ShellNew" && Holdable(s))
                 ASSERT_TRUE(wt::ExactPut(Classes, s.key, s.name, s.type, IsText(s.type) ? wt::Stored(s.data) : s.data));
-        steps::RunSetup(steps::AllTypes(), true);
+        wt::RunSetupSteps(wt::AllArchiveTypes(), true);
         wt::RegValue own{};
         ASSERT_TRUE(wt::ExactRead(Classes, std::string(row.ext) + "\\ShellNew", ownTemplate, &own))
             << "the product registered no template";

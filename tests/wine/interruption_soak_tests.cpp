@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "round_trip_model.h"
 #include "support/dialog_driver.h"
+#include "support/round_trip_model.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string Version() { return wt::Env("MOLVANE_WINE_VERSION"); }
 // Everything an uninstall may leave or take: registry, shell folders, the
 // installation folder and the temporary folder.
 struct EndState {
-    uh::RegistryState registry;
+    wt::RegistryState registry;
     std::map<std::string, std::string> links, folder, temp;
 };
 
@@ -56,8 +56,8 @@ std::string Compare(const EndState& want, const EndState& got)
     out += wt::Diff(want.registry.user, got.registry.user);
     out += wt::Diff(want.registry.uninstall, got.registry.uninstall);
     out += wt::Diff(want.registry.appPaths, got.registry.appPaths);
-    out += uh::DiffMaps(want.links, got.links);
-    std::string files = uh::DiffMaps(want.folder, got.folder) + uh::DiffMaps(want.temp, got.temp);
+    out += wt::DiffMaps(want.links, got.links);
+    std::string files = wt::DiffMaps(want.folder, got.folder) + wt::DiffMaps(want.temp, got.temp);
     return out + (files.empty() ? "" : "files:\n" + files);
 }
 
@@ -66,14 +66,14 @@ protected:
     // Under Wine the 95 family's script waits in cmd's "start /wait" for
     // ever, so there the interpreter is the recording stand-in and the
     // script is compared as it was written.
-    bool RealInterpreter() const { return uh::NtFamily(); }
+    bool RealInterpreter() const { return wt::NtFamily(); }
 
     void Prepare()
     {
         // The old sandbox goes first: its end removes the folders and gives
         // the environment back.
         box.reset();
-        box.reset(new uh::Sandbox("Molvane"));
+        box.reset(new wt::Sandbox("Molvane"));
         if (!RealInterpreter())
             box->RecordInterpreter();
         wt::MakeInstallFolder(box->Folder(), wt::Build::Probe);
@@ -87,7 +87,7 @@ protected:
     // Returns the exit code; kill 0 runs to the end.
     DWORD Setup(unsigned long kill)
     {
-        uh::ScopedEnv fault("MOLVANE_FAULT_AFTER", std::to_string(kill));
+        wt::ScopedEnv fault("MOLVANE_FAULT_AFTER", std::to_string(kill));
         DWORD code = wt::Run("\"" + box->Exe() + "\" /setup /s", box->Root(), 60000);
         // The folder window setup opens on the program group.
         wt::CloseOtherWindows(0);
@@ -101,7 +101,7 @@ protected:
         // a link of the program group open under Wine.
         wt::CloseOtherWindows(0);
         wt::EndFolderWindowProcesses();
-        uh::ScopedEnv fault("MOLVANE_FAULT_AFTER", std::to_string(kill));
+        wt::ScopedEnv fault("MOLVANE_FAULT_AFTER", std::to_string(kill));
         wt::Child child;
         box->Run(child, IDYES);
         DWORD code = child.Wait(60000);
@@ -113,8 +113,8 @@ protected:
 
     EndState State() const
     {
-        EndState s{uh::Registry(), uh::ShellFolders(), uh::Tree(box->Folder()), {}};
-        s.temp = uh::Tree(wt::Join(box->Root(), "temp"));
+        EndState s{wt::ReadRegistryState(), wt::ShellFolders(), wt::FolderTree(box->Folder()), {}};
+        s.temp = wt::FolderTree(wt::Join(box->Root(), "temp"));
         return s;
     }
 
@@ -124,7 +124,7 @@ protected:
     {
         std::string log = wt::Join(box->Root(), "probe.log");
         wt::WriteWholeFile(log, "");
-        uh::ScopedEnv tracing("MOLVANE_FAULT_TRACE", "1");
+        wt::ScopedEnv tracing("MOLVANE_FAULT_TRACE", "1");
         EXPECT_EQ(0u, run());
         trace = wt::LogLines(log);
         return (unsigned long)wt::LogDetails(log, "FaultPoint").size();
@@ -186,15 +186,15 @@ protected:
         RecordProperty(std::string(phase) + "_steps", (int)total);
     }
 
-    std::unique_ptr<uh::Sandbox> box;
+    std::unique_ptr<wt::Sandbox> box;
 };
 
 TEST_F(InterruptionSoak, KilledAnywhereThenRunAgainEndsAsOneUninterruptedRun)
 {
     unsigned long perPhase = EnvNumber("MOLVANE_SOAK_POINTS", 7);
-    rt::SeedForeignOwners();
+    wt::SeedForeignOwners();
     Prepare();
-    uh::RegistryState seeded = uh::Registry();
+    wt::RegistryState seeded = wt::ReadRegistryState();
 
     // The reference: one setup and one uninstall, each uninterrupted, with
     // the steps each passes counted.
@@ -204,7 +204,7 @@ TEST_F(InterruptionSoak, KilledAnywhereThenRunAgainEndsAsOneUninterruptedRun)
     unsigned long uninstallSteps = Traced([&] { return Uninstall(0); }, uninstallTrace);
     EndState reference = State();
     std::string report;
-    ASSERT_EQ("", rt::Unexpected(seeded, reference.registry, &report)) << report;
+    ASSERT_EQ("", wt::UnexpectedDifferences(seeded, reference.registry, &report)) << report;
     ASSERT_GT(setupSteps, 0u);
     ASSERT_GT(uninstallSteps, 0u);
 
@@ -254,7 +254,7 @@ TEST_F(InterruptionSoak, KilledAnywhereThenRunAgainEndsAsOneUninterruptedRun)
                     Uninstall(0);
             }
             std::string diff = Compare(reference, State());
-            std::string unexpected = rt::Unexpected(seeded, uh::Registry());
+            std::string unexpected = wt::UnexpectedDifferences(seeded, wt::ReadRegistryState());
             EXPECT_EQ("", diff) << Version() << " " << phase.name << " killed at step " << k << " of "
                                 << phase.steps << ", where an uninterrupted run recorded:\n"
                                 << Around(setupPhase ? setupTrace : uninstallTrace, k);

@@ -10,7 +10,7 @@
 
 #include "kit.h"
 #include "support/dialog_driver.h"
-#include "language_view.h"
+#include "support/language_view.h"
 #include "support/program_view.h"
 #include "support/wine_test.h"
 
@@ -30,11 +30,11 @@ TEST(KitTemplate, LoadsInTheProgramAndTranslatesEveryTextToItself)
     std::string log = wt::FreshTestLog("C:\\Kit\\identity.log");
     ASSERT_EQ(0u, wt::Run(Kit() + " template -o \"" + wt::Join(folder, "uninstall.lng") + "\""));
 
-    wt::ProgramView view = lv::Observe(folder);
+    wt::ProgramView view = wt::ObserveView(folder);
     std::vector<std::string> indexed = wt::LogDetails(log, "LanguageIndexed");
     ASSERT_FALSE(indexed.empty()) << "the template was not loaded";
     EXPECT_GT(std::stoi(indexed[0]), (int)lngkit::KnownEntries().size());
-    lv::ExpectSameView(lv::Expected(OwnTexts, OwnTextsCount, folder, lv::Identity), view);
+    wt::ExpectSameView(wt::ExpectedView(OwnTexts, OwnTextsCount, folder, wt::TableText), view);
 
     // Every text the real dialogs hand to the translation has a key the kit knows.
     std::set<std::string> known;
@@ -75,8 +75,8 @@ TEST(KitTemplate, EveryTextOfAChangedTemplateReachesTheScreen)
     }
     ASSERT_TRUE(wt::WriteWholeFile(path, file));
 
-    wt::ProgramView view = lv::Observe(folder, "kit_changed");
-    lv::ExpectSameView(lv::Expected(OwnTexts, OwnTextsCount, folder,
+    wt::ProgramView view = wt::ObserveView(folder, "kit_changed");
+    wt::ExpectSameView(wt::ExpectedView(OwnTexts, OwnTextsCount, folder,
                             [&](const ProgramText& t) { return tag[lngkit::Key(KindOf(t), t.dialog, t.text)]; }),
                    view);
     for (const auto& d : plain.dialogs) {
@@ -91,8 +91,8 @@ TEST(KitSamples, EnglishSampleTurnsTheShippedProgramEnglish)
 {
     std::string folder = wt::MakeInstallFolder("C:\\Kit\\English", wt::Build::Release);
     ASSERT_TRUE(wt::CopyOne(Sample("english\\uninstall.lng"), wt::Join(folder, "uninstall.lng")));
-    wt::ProgramView view = lv::Observe(folder, "english_lng");
-    lv::ExpectSameView(lv::Expected(EnglishTexts, EnglishTextsCount, folder, lv::Identity), view);
+    wt::ProgramView view = wt::ObserveView(folder, "english_lng");
+    wt::ExpectSameView(wt::ExpectedView(EnglishTexts, EnglishTextsCount, folder, wt::TableText), view);
 }
 
 TEST(KitSamples, RightToLeftSampleMirrorsEveryDialog)

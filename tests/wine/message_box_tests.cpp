@@ -10,8 +10,8 @@
 
 #include "support/exit_codes.h"
 #include "support/inside_view.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ namespace {
 // is read: the installation folder, the process that shows the box, files
 // held open.
 struct Scene {
-    uh::Sandbox box{"install"};
+    wt::Sandbox box{"install"};
     wt::Child child;
     std::vector<HANDLE> held;
     Scene()
@@ -81,7 +81,7 @@ HWND ListedFileLeftOver(Scene& s)
 // Another run holds the claim without a window of its own to bring forward.
 HWND ClaimHeldWithoutWindow(Scene& s)
 {
-    s.held.push_back(CreateMutexA(nullptr, TRUE, uh::ClaimName().c_str()));
+    s.held.push_back(CreateMutexA(nullptr, TRUE, wt::ClaimName().c_str()));
     return s.Start("/setup") ? s.NextBox() : nullptr;
 }
 
@@ -110,11 +110,11 @@ struct BoxCase {
 };
 
 const BoxCase BoxCases[] = {
-    {"UninstallConfirmation", UninstallConfirmation, uh::Caption(), "question", {IDYES, IDNO}, IDNO, ExitDone},
-    {"ListCannotBeOpened", ListCannotBeOpened, uh::Caption(), "error", {IDOK}, IDOK, ExitNoList},
-    {"ExecutableLeftAfterRemovalScript", ExecutableLeftAfterRemovalScript, uh::Caption(), "information", {IDOK}, IDOK,
-     ExitDone},
-    {"ListedFileLeftOver", ListedFileLeftOver, uh::Caption(), "information", {IDOK}, IDOK, ExitDone},
+    {"UninstallConfirmation", UninstallConfirmation, wt::UninstallCaption(), "question", {IDYES, IDNO}, IDNO, ExitDone},
+    {"ListCannotBeOpened", ListCannotBeOpened, wt::UninstallCaption(), "error", {IDOK}, IDOK, ExitNoList},
+    {"ExecutableLeftAfterRemovalScript", ExecutableLeftAfterRemovalScript, wt::UninstallCaption(), "information",
+     {IDOK}, IDOK, ExitDone},
+    {"ListedFileLeftOver", ListedFileLeftOver, wt::UninstallCaption(), "information", {IDOK}, IDOK, ExitDone},
     {"ClaimHeldWithoutWindow", ClaimHeldWithoutWindow, DisplayName, "information", {IDOK}, IDOK, ExitClaimHeld},
     {"SetupDialogCannotBeMade", SetupDialogCannotBeMade, DisplayName, "error", {IDOK}, IDOK, ExitNoDialog},
 };

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "archive_tables.h"
 #include "integration/options.h"
 #include "lang/ext_resource.h"
+#include "support/archive_tables.h"
 #include "support/shell_link.h"
 #include "support/wine_test.h"
 
@@ -316,8 +316,8 @@ struct Registry {
     }
 };
 
-std::string NativeTemplate() { return archive::NativeTemplateBytes; }
-std::string ZipTemplate() { return archive::ZipTemplateBytes; }
+std::string NativeTemplate() { return wt::NativeTemplateBytes(); }
+std::string ZipTemplate() { return wt::ZipTemplateBytes(); }
 
 // The "New" menu template is a file named in "FileName" from Windows ME and
 // 2000 on, and the bytes themselves in "Data" before.
@@ -375,7 +375,7 @@ protected:
     {
         const bool files = TemplateFiles();
         for (int type = 0; type < ArchiveTypeCount; ++type) {
-            for (const std::string& e : archive::TypeExtensions[type]) {
+            for (const std::string& e : wt::ArchiveTypeExtensions()[type]) {
                 const PriorOwner* p = PriorOf(e);
                 std::string backup = std::string(Settings) + "\\Setup\\" + e;
                 r.settings.Set(backup, "Exist", Dword(p ? 1 : 0));
@@ -475,7 +475,7 @@ protected:
             r.classes.DeleteValue(key, "");
         r.shellExtensions.DeleteValue(r.shellExtensions.base + "\\Approved", id);
         for (int type = 0; type < ArchiveTypeCount; ++type) {
-            for (const std::string& e : archive::TypeExtensions[type]) {
+            for (const std::string& e : wt::ArchiveTypeExtensions()[type]) {
                 const PriorOwner* p = PriorOf(e);
                 std::string shellNew = e + "\\ShellNew";
                 std::string previousType = p && p->type ? p->type : "";

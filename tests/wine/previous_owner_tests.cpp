@@ -7,29 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "integration_steps.h"
+#include "support/integration_steps.h"
 #include "support/scratch_copy.h"
 #include "support/wine_test.h"
 #include "uninstall/uninstall.h"
 
 namespace {
 
-using rt::Keys;
+using Keys = wt::RegSnapshot;
 
 const HKEY Classes = HKEY_CLASSES_ROOT;
 const char UninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Molvane archiver";
 
-Keys Owned() { return steps::Read(steps::OwnedKeys()); }
+Keys Owned() { return wt::ReadClassesKeys(wt::OwnedKeys()); }
 
 void Clear()
 {
-    steps::Clear();
+    wt::ClearOwnedKeys();
     wt::DeleteTree(HKEY_LOCAL_MACHINE, UninstallEntry);
 }
 
 void Put(HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& bytes)
 {
-    ASSERT_TRUE(steps::Put(root, path, name, type, bytes)) << path << " [" << name << "]";
+    ASSERT_TRUE(wt::NarrowPut(root, path, name, type, bytes)) << path << " [" << name << "]";
 }
 
 void PutSz(const std::string& path, const std::string& name, const std::string& text)
@@ -83,7 +83,7 @@ const Row Rows[] = {
          wt::SetString(HKEY_CURRENT_USER, Record(".xqv"), "Content", "");
          wt::SetString(HKEY_CURRENT_USER, Record(".xqv"), "ShellNew", "*");
          for (int i = 0; i < 30; ++i)
-             PutSz(rt::Volume(i), "", "Molvane");
+             PutSz(wt::VolumeExtension(i), "", "Molvane");
      },
      [](const Keys&) {
          return Expect(Value(HKEY_CURRENT_USER, Record(".zip"), "Type") == Sz("Old.Zip") &&
@@ -100,9 +100,9 @@ const Row Rows[] = {
          faults += Expect(Value(Classes, ".xqv", "") == Sz("Old.Xqv"), ".xqv default");
          faults += Expect(Value(Classes, ".xqv\\ShellNew", "NullFile") == Sz(""), ".xqv NullFile");
          for (int i = 0; i < 100; ++i)
-             faults += Expect(i < 30 ? Value(Classes, rt::Volume(i), "") == Sz("Old.Xqv")
-                                     : !wt::KeyExists(Classes, rt::Volume(i)),
-                              rt::Volume(i));
+             faults += Expect(i < 30 ? Value(Classes, wt::VolumeExtension(i), "") == Sz("Old.Xqv")
+                                     : !wt::KeyExists(Classes, wt::VolumeExtension(i)),
+                              wt::VolumeExtension(i));
          return faults;
      }},
     {"a key with a value too large for the buffer is left alone",
@@ -154,7 +154,7 @@ const Row Rows[] = {
          PutSz(".xqv", "", "Other.Xqv");
          Put(Classes, ".xqv\\ShellNew", "FileName", REG_EXPAND_SZ, Sz("%TEMP%\\new.xqv"));
          // Windows 95, 98 and ME cannot hold a REG_SZ without its terminator.
-         if (uh::NtFamily())
+         if (wt::NtFamily())
              Put(Classes, ".uue", "", REG_SZ, "Unterminated");
      },
      nullptr, Identical},
@@ -262,7 +262,7 @@ TEST_F(PreviousOwners, EdgesComeBackAsTheyWere)
         Clear();
         row.before();
         Keys before = Owned();
-        steps::RunSetup(steps::AllTypes(), true);
+        wt::RunSetupSteps(wt::AllArchiveTypes(), true);
         if (row.held)
             EXPECT_EQ("", row.held(before)) << "while held";
         RemoveIntegration();

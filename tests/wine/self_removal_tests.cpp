@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -76,9 +76,9 @@ std::string ShortPath(const std::string& path)
 
 // Everything below the sandbox except the installation folder, the script
 // and the probe's log.
-std::map<std::string, std::string> Outside(const uh::Sandbox& box, const std::string& install)
+std::map<std::string, std::string> Outside(const wt::Sandbox& box, const std::string& install)
 {
-    std::map<std::string, std::string> tree = uh::Tree(box.Root());
+    std::map<std::string, std::string> tree = wt::FolderTree(box.Root());
     for (auto it = tree.begin(); it != tree.end();) {
         bool inside = it->first == install || it->first.rfind(install + "\\", 0) == 0 ||
                       it->first == "probe.log" || wt::Join(box.Root(), it->first) == box.Script();
@@ -88,20 +88,20 @@ std::map<std::string, std::string> Outside(const uh::Sandbox& box, const std::st
 }
 
 // The uninstaller started, confirmed in the code page's letters.
-void StartUninstall(const uh::Sandbox& box, wt::Child& child)
+void StartUninstall(const wt::Sandbox& box, wt::Child& child)
 {
     box.WriteList("Molvane.exe\r\nxqvext.dll\r\n");
     ASSERT_TRUE(wt::Start(child, "\"" + box.Exe() + "\"", box.Root()));
-    uh::Answer(child, IDYES, wt::Acp(u8"继续卸载 Molvane 吗？"), Caption());
+    wt::AnswerConfirmation(child, IDYES, wt::Acp(u8"继续卸载 Molvane 吗？"), Caption());
 }
 
 class SelfRemoval : public ::testing::Test {
 protected:
-    static std::vector<HWND> Boxes() { return uh::WindowsWithCaption("#32770", Caption()); }
+    static std::vector<HWND> Boxes() { return wt::WindowsWithCaption("#32770", Caption()); }
     // Waits for the script to end, watching for message boxes meanwhile.
     static bool WaitGoneWithoutBox(const std::string& path, bool* sawBox)
     {
-        return uh::WaitUntil(30000, [&] {
+        return wt::WaitUntil(30000, [&] {
             if (!Boxes().empty())
                 *sawBox = true;
             return !wt::FileExists(path);
@@ -122,7 +122,7 @@ TEST_F(SelfRemoval, EveryRowOfTheCodePage)
         ++rows;
         std::string install = wt::Acp(row.install), temp = wt::Acp(row.temp);
         SCOPED_TRACE(install + " | " + temp);
-        uh::Sandbox box(install, temp);
+        wt::Sandbox box(install, temp);
         std::string root = box.Root();
         if (temp == "missing") {
             RemoveDirectoryA(wt::Join(root, temp).c_str());
@@ -165,10 +165,10 @@ TEST_F(SelfRemoval, EveryRowOfTheCodePage)
             EXPECT_EQ(ExpectedScript(exeForm, folderForm, prefix + row.tempBytes + "\\Uninstall_Xqv.Bat"), script);
             bool sawBox = false;
             EXPECT_TRUE(WaitGoneWithoutBox(box.Script(), &sawBox));
-            EXPECT_TRUE(uh::WaitUntil(10000, [&] { return !wt::FileExists(folder); }));
+            EXPECT_TRUE(wt::WaitUntil(10000, [&] { return !wt::FileExists(folder); }));
             EXPECT_FALSE(wt::FileExists(exe));
             EXPECT_FALSE(sawBox);
-            EXPECT_EQ("", uh::DiffMaps(before, Outside(box, install)));
+            EXPECT_EQ("", wt::DiffMaps(before, Outside(box, install)));
         }
         if (temp.find("..\\") != std::string::npos) {
             std::string real = "\\\\?\\" + wt::Join(root, "dots.");
@@ -193,7 +193,7 @@ TEST_F(SelfRemoval, LockedExecutableIsNamedOnce)
         names = {wt::Acp(u8"中文")};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        uh::Sandbox box(name);
+        wt::Sandbox box(name);
         wt::MakeInstallFolder(box.Folder());
         HANDLE held =
             CreateFileA(box.Exe().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -203,7 +203,7 @@ TEST_F(SelfRemoval, LockedExecutableIsNamedOnce)
         EXPECT_EQ(0u, child.Wait(20000));
 
         std::vector<HWND> boxes;
-        ASSERT_TRUE(uh::WaitUntil(30000, [&] { return !(boxes = Boxes()).empty(); }));
+        ASSERT_TRUE(wt::WaitUntil(30000, [&] { return !(boxes = Boxes()).empty(); }));
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ(ManualDeletionText(box.Exe()), wt::MessageBoxText(boxes[0]));
         PostMessageA(boxes[0], WM_COMMAND, IDOK, 0);

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "support/dialog_driver.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ using Files = std::map<std::string, std::string>;
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-class ShellFolderLinks : public ::testing::TestWithParam<uh::LinkCheck> {
+class ShellFolderLinks : public ::testing::TestWithParam<wt::LinkCheck> {
 protected:
     void SetUp() override
     {
@@ -40,11 +40,11 @@ protected:
         // The folder window setup opens holds the group's links.
         wt::CloseOtherWindows(0);
         wt::EndFolderWindowProcesses();
-        desktopLink = wt::Join(uh::ShellFolder(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk");
-        startLink = wt::Join(uh::ShellFolder(CSIDL_STARTMENU), "Molvane.lnk");
-        userGroup = wt::Join(uh::ShellFolder(CSIDL_PROGRAMS), "Molvane");
-        if (uh::NtFamily())
-            commonGroup = wt::Join(uh::ShellFolder(CSIDL_COMMON_PROGRAMS), "Molvane");
+        desktopLink = wt::Join(wt::ShellFolder(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk");
+        startLink = wt::Join(wt::ShellFolder(CSIDL_STARTMENU), "Molvane.lnk");
+        userGroup = wt::Join(wt::ShellFolder(CSIDL_PROGRAMS), "Molvane");
+        if (wt::NtFamily())
+            commonGroup = wt::Join(wt::ShellFolder(CSIDL_COMMON_PROGRAMS), "Molvane");
         for (const std::string& made : Made())
             ASSERT_TRUE(wt::FileExists(made)) << made;
         // What links may lead to: the user's documents on C:, a folder and
@@ -54,21 +54,21 @@ protected:
             ASSERT_TRUE(wt::WriteWholeFile(wt::Join(documents, name), content));
         }
         ASSERT_TRUE(wt::WriteWholeFile(deskTarget, "notes on the desk"));
-        ASSERT_TRUE(uh::RunOnHost("set -e\nmkdir -p " + uh::ShellQuoted(host + "/group/inner") + "\nprintf shared > " +
-                                  uh::ShellQuoted(host + "/group/inner/shared.txt") + "\nprintf start > " +
-                                  uh::ShellQuoted(host + "/start.txt") + "\nprintf gid > " +
-                                  uh::ShellQuoted(host + "/gid.txt") + "\n"));
+        ASSERT_TRUE(wt::RunOnHost("set -e\nmkdir -p " + wt::ShellQuoted(host + "/group/inner") + "\nprintf shared > " +
+                                  wt::ShellQuoted(host + "/group/inner/shared.txt") + "\nprintf start > " +
+                                  wt::ShellQuoted(host + "/start.txt") + "\nprintf gid > " +
+                                  wt::ShellQuoted(host + "/gid.txt") + "\n"));
     }
     void TearDown() override
     {
         // Links go before their targets, so that nothing reaches through them.
         std::string script;
         for (const std::string& link : linked)
-            script += "rm -f " + uh::ShellQuoted(uh::UnixPath(link)) + "\n";
-        uh::RunOnHost(script + "rm -rf " + uh::ShellQuoted(host) + "\n");
+            script += "rm -f " + wt::ShellQuoted(wt::UnixPath(link)) + "\n";
+        wt::RunOnHost(script + "rm -rf " + wt::ShellQuoted(host) + "\n");
         wt::RemoveTree(documents);
     }
-    bool FileLinks() const { return GetParam() == uh::LinkCheck::RealPath; }
+    bool FileLinks() const { return GetParam() == wt::LinkCheck::RealPath; }
     // What setup made outside the installation folder.
     std::vector<std::string> Made() const
     {
@@ -83,7 +83,7 @@ protected:
         wt::RemoveTree(path);
         DeleteFileA(path.c_str());
         ASSERT_FALSE(wt::FileExists(path)) << path;
-        ASSERT_TRUE(uh::RunOnHost("ln -s " + uh::ShellQuoted(unixTarget) + " " + uh::ShellQuoted(uh::UnixPath(path))));
+        ASSERT_TRUE(wt::RunOnHost("ln -s " + wt::ShellQuoted(unixTarget) + " " + wt::ShellQuoted(wt::UnixPath(path))));
         ASSERT_TRUE(wt::FileExists(path)) << path;
         linked.push_back(path);
     }
@@ -94,7 +94,7 @@ protected:
     {
         wt::Child child;
         box.Run(child, IDYES);
-        HWND message = uh::MessageOrEnd(child);
+        HWND message = wt::MessageOrEnd(child);
         std::vector<std::string> left, named;
         for (auto& [path, place] : mayStay)
             if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
@@ -109,15 +109,15 @@ protected:
             for (size_t i = 0; left.size() > 1 && i < named.size(); ++i)
                 if (i == 0 || named[i] != named[i - 1])
                     text += (text.empty() ? "" : "\n") + named[i];
-            EXPECT_EQ(uh::ManualDeletionText(text), wt::MessageBoxText(message));
+            EXPECT_EQ(wt::ManualDeletionText(text), wt::MessageBoxText(message));
             PostMessageA(message, WM_COMMAND, IDOK, 0);
         }
         EXPECT_EQ(0u, child.Wait(20000));
         EXPECT_NE("", box.AwaitRecordedCommand());
     }
 
-    uh::ScopedLinkCheck check{GetParam()};
-    uh::Sandbox box{"Molvane"};
+    wt::ScopedLinkCheck check{GetParam()};
+    wt::Sandbox box{"Molvane"};
     std::string documents = "C:\\users\\Public\\Documents\\my thesis";
     std::string deskTarget = "C:\\users\\Public\\Documents\\desk.txt";
     std::string host = wt::Env("MOLVANE_PREFIX_UNIX") + ".host";
@@ -131,11 +131,11 @@ TEST_P(ShellFolderLinks, WhatTheyLeadToIsKeptAndWhatStaysIsNamed)
     // lies in the installation folder.
     std::vector<std::pair<std::string, std::string>> mayStay;
     if (FileLinks()) {
-        ReplaceByLink(desktopLink, uh::UnixPath(deskTarget));
+        ReplaceByLink(desktopLink, wt::UnixPath(deskTarget));
         ReplaceByLink(startLink, host + "/start.txt");
         mayStay = {{desktopLink, desktopLink}, {startLink, startLink}};
     }
-    ReplaceByLink(userGroup, uh::UnixPath(documents));
+    ReplaceByLink(userGroup, wt::UnixPath(documents));
     mayStay.push_back({userGroup, userGroup});
     if (!commonGroup.empty()) {
         ReplaceByLink(commonGroup, host + "/group");
@@ -145,23 +145,23 @@ TEST_P(ShellFolderLinks, WhatTheyLeadToIsKeptAndWhatStaysIsNamed)
         ReplaceByLink(box.Path("molvane.gid"), host + "/gid.txt");
         mayStay.push_back({box.Path("molvane.gid"), box.Folder()});
     }
-    Files documentsBefore = uh::Tree(documents), hostBefore = uh::Tree(wt::FromUnix(host));
+    Files documentsBefore = wt::FolderTree(documents), hostBefore = wt::FolderTree(wt::FromUnix(host));
     ASSERT_EQ("thesis", wt::ReadWholeFile(wt::Join(userGroup, "thesis.txt")));
 
     UninstallNamingWhatStays(mayStay);
 
-    EXPECT_EQ(documentsBefore, uh::Tree(documents));
+    EXPECT_EQ(documentsBefore, wt::FolderTree(documents));
     EXPECT_EQ("thesis", wt::ReadWholeFile(wt::Join(documents, "thesis.txt")));
     EXPECT_EQ("data", wt::ReadWholeFile(wt::Join(documents, "sub\\data.bin")));
-    EXPECT_EQ(hostBefore, uh::Tree(wt::FromUnix(host)));
+    EXPECT_EQ(hostBefore, wt::FolderTree(wt::FromUnix(host)));
     EXPECT_EQ("notes on the desk", wt::ReadWholeFile(deskTarget));
-    uh::ExpectGoneOrLeadingTo(userGroup, documents);
+    wt::ExpectGoneOrLeadingTo(userGroup, documents);
     if (!commonGroup.empty())
-        uh::ExpectGoneOrLeadingTo(commonGroup, wt::FromUnix(host + "/group"));
+        wt::ExpectGoneOrLeadingTo(commonGroup, wt::FromUnix(host + "/group"));
     if (FileLinks()) {
-        uh::ExpectGoneOrLeadingTo(desktopLink, deskTarget);
-        uh::ExpectGoneOrLeadingTo(startLink, wt::FromUnix(host + "/start.txt"));
-        uh::ExpectGoneOrLeadingTo(box.Path("molvane.gid"), wt::FromUnix(host + "/gid.txt"));
+        wt::ExpectGoneOrLeadingTo(desktopLink, deskTarget);
+        wt::ExpectGoneOrLeadingTo(startLink, wt::FromUnix(host + "/start.txt"));
+        wt::ExpectGoneOrLeadingTo(box.Path("molvane.gid"), wt::FromUnix(host + "/gid.txt"));
     } else {
         // The links setup made are ordinary files here, and go.
         EXPECT_FALSE(wt::FileExists(desktopLink));
@@ -174,12 +174,12 @@ TEST_P(ShellFolderLinks, WhatTheyLeadToIsKeptAndWhatStaysIsNamed)
 // them, named.
 TEST_P(ShellFolderLinks, AGroupIsDeletedItemByItem)
 {
-    ReplaceByLink(wt::Join(userGroup, "docs"), uh::UnixPath(documents));
+    ReplaceByLink(wt::Join(userGroup, "docs"), wt::UnixPath(documents));
     if (FileLinks())
-        ReplaceByLink(wt::Join(userGroup, "desk.lnk"), uh::UnixPath(deskTarget));
+        ReplaceByLink(wt::Join(userGroup, "desk.lnk"), wt::UnixPath(deskTarget));
     wt::MakeDirs(wt::Join(userGroup, "plain\\inner"));
     ASSERT_TRUE(wt::WriteWholeFile(wt::Join(userGroup, "plain\\inner\\x.txt"), "x"));
-    Files documentsBefore = uh::Tree(documents);
+    Files documentsBefore = wt::FolderTree(documents);
 
     std::vector<std::pair<std::string, std::string>> mayStay;
     for (const std::string& link : linked)
@@ -187,20 +187,20 @@ TEST_P(ShellFolderLinks, AGroupIsDeletedItemByItem)
     mayStay.push_back({userGroup, userGroup});
     UninstallNamingWhatStays(mayStay);
 
-    EXPECT_EQ(documentsBefore, uh::Tree(documents));
+    EXPECT_EQ(documentsBefore, wt::FolderTree(documents));
     EXPECT_EQ("notes on the desk", wt::ReadWholeFile(deskTarget));
     EXPECT_FALSE(wt::FileExists(wt::Join(userGroup, "Molvane.lnk")));
     EXPECT_FALSE(wt::FileExists(wt::Join(userGroup, "plain")));
     bool linksLeft = false;
     for (const std::string& link : linked) {
-        uh::ExpectGoneOrLeadingTo(link, link == wt::Join(userGroup, "docs") ? documents : deskTarget);
+        wt::ExpectGoneOrLeadingTo(link, link == wt::Join(userGroup, "docs") ? documents : deskTarget);
         linksLeft = linksLeft || wt::FileExists(link);
     }
     EXPECT_EQ(linksLeft, wt::FileExists(userGroup));
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, ShellFolderLinks,
-                         ::testing::Values(uh::LinkCheck::RealPath, uh::LinkCheck::AttributesOnly),
-                         uh::LinkCheckName);
+                         ::testing::Values(wt::LinkCheck::RealPath, wt::LinkCheck::AttributesOnly),
+                         wt::LinkCheckName);
 
 }  // namespace

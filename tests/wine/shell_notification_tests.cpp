@@ -15,8 +15,8 @@
 #include "res/resource_ids.h"
 #include "support/dialog_driver.h"
 #include "support/inside_view.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST(ShellNotification, SetupAnnouncesChangedAssociationsOnce)
 // Once, after ".xqv" was given back (it had no owner before the setup).
 TEST(ShellNotification, UninstallAnnouncesChangedAssociationsOnce)
 {
-    uh::Sandbox box("install");
+    wt::Sandbox box("install");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder(), wt::Build::Release);
     // A machine that never had the product: no owner of ".xqv" to give back.

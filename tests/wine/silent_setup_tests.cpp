@@ -11,11 +11,11 @@
 #include <set>
 #include <sstream>
 
-#include "round_trip_model.h"
 #include "support/dialog_driver.h"
+#include "support/round_trip_model.h"
 #include "support/shell_link.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ double MillisecondsOf(const std::string& commandLine, const std::string& folder)
 TEST_F(SilentSetup, WallTimeAgainstAnEmptyProgram)
 {
     wt::MakeInstallFolder(folder, wt::Build::Release);
-    std::string empty = "\"" + wt::FromUnix(wt::Env("MOLVANE_OUT_DIR")) + "\\..\\tools\\empty.exe\"";
+    std::string empty = "\"" + wt::Join(wt::TestBinaryFolder(), "empty.exe") + "\"";
     ASSERT_TRUE(wt::FileExists(empty.substr(1, empty.size() - 2)));
     MillisecondsOf(exe + " /setup /s", folder);  // warm-up
     std::vector<double> setup, floor;
@@ -215,7 +215,7 @@ const StoredRecord Records[] = {
 // changes.
 std::map<std::string, std::string> ShellFoldersAsRead()
 {
-    std::map<std::string, std::string> out = uh::ShellFolders();
+    std::map<std::string, std::string> out = wt::ShellFolders();
     for (auto& [path, content] : out)
         if (path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0) {
             wt::ShellLinkInfo link = wt::ReadShellLink(path);
@@ -229,7 +229,7 @@ std::map<std::string, std::string> ShellFoldersAsRead()
 // What a setup leaves: the registry, the shell folders and the installation
 // folder.
 struct SetupState {
-    uh::RegistryState registry;
+    wt::RegistryState registry;
     std::map<std::string, std::string> links, files;
 };
 
@@ -237,7 +237,7 @@ std::string Differences(const SetupState& a, const SetupState& b)
 {
     return wt::Diff(a.registry.classes, b.registry.classes) + wt::Diff(a.registry.user, b.registry.user) +
            wt::Diff(a.registry.uninstall, b.registry.uninstall) + wt::Diff(a.registry.appPaths, b.registry.appPaths) +
-           uh::DiffMaps(a.links, b.links) + uh::DiffMaps(a.files, b.files);
+           wt::DiffMaps(a.links, b.links) + wt::DiffMaps(a.files, b.files);
 }
 
 class SilentAsConfirmed : public ::testing::Test {
@@ -251,7 +251,7 @@ protected:
         wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
         box.WriteList("");
         Uninstall();
-        rt::SeedForeignOwners();
+        wt::SeedForeignOwners();
     }
     void TearDown() override { CoUninitialize(); }
     void Start(const StoredRecord& record)
@@ -260,7 +260,10 @@ protected:
         record.seed();
         box.WriteList("");
     }
-    SetupState State() const { return SetupState{uh::Registry(), ShellFoldersAsRead(), uh::Tree(box.Folder())}; }
+    SetupState State() const
+    {
+        return SetupState{wt::ReadRegistryState(), ShellFoldersAsRead(), wt::FolderTree(box.Folder())};
+    }
     static void CloseFolderWindows()
     {
         wt::CloseOtherWindows(0);
@@ -292,9 +295,9 @@ protected:
         wt::Child child;
         box.Run(child, IDYES);
         EXPECT_EQ(0u, child.Wait(60000));
-        uh::Sandbox::FinishRemovalScripts();
+        wt::Sandbox::FinishRemovalScripts();
     }
-    uh::Sandbox box{"Molvane"};
+    wt::Sandbox box{"Molvane"};
 };
 
 TEST_F(SilentAsConfirmed, LeavesWhatTheConfirmedDialogsLeave)
@@ -311,7 +314,7 @@ TEST_F(SilentAsConfirmed, LeavesWhatTheConfirmedDialogsLeave)
         Silent();
         EXPECT_EQ("", Differences(confirmed, State()));
         Uninstall();
-        rt::SeedForeignOwners();
+        wt::SeedForeignOwners();
     }
 }
 
@@ -341,14 +344,14 @@ std::string QuotedAfter(const std::string& line, size_t at)
 // Runs the program from the host side with Wine's trace of module loads and
 // window creation, which goes to the Unix standard error of the process:
 // a test process cannot read that of the processes it starts itself.
-RunTrace Traced(const uh::Sandbox& box, const std::string& switches)
+RunTrace Traced(const wt::Sandbox& box, const std::string& switches)
 {
     RunTrace trace;
     std::string file = wt::Env("MOLVANE_PREFIX_UNIX") + "/silent-trace.txt";
-    std::string script = "cd " + uh::ShellQuoted(uh::UnixPath(box.Folder())) +
-                         " && WINEDEBUG=+pid,+loaddll,+win wine " + uh::ShellQuoted(box.Exe()) + " " + switches +
-                         " 2>" + uh::ShellQuoted(file) + " >/dev/null </dev/null";
-    EXPECT_TRUE(uh::RunOnHost(script));
+    std::string script = "cd " + wt::ShellQuoted(wt::UnixPath(box.Folder())) +
+                         " && WINEDEBUG=+pid,+loaddll,+win wine " + wt::ShellQuoted(box.Exe()) + " " + switches +
+                         " 2>" + wt::ShellQuoted(file) + " >/dev/null </dev/null";
+    EXPECT_TRUE(wt::RunOnHost(script));
     std::istringstream lines(wt::ReadWholeFile(wt::FromUnix(file)));
     std::string line, pid;
     while (std::getline(lines, line)) {
@@ -387,7 +390,7 @@ std::string Joined(const std::vector<std::string>& items)
 // window at all: COM is started without one, where a link is written.
 TEST(SilentSetupLoads, NoDialogLibraryAndNoWindow)
 {
-    uh::Sandbox box("Molvane");
+    wt::Sandbox box("Molvane");
     wt::MakeInstallFolder(box.Folder(), wt::Build::Release);
     struct {
         const char* name;
@@ -418,14 +421,14 @@ TEST(SilentSetupWithABrokenModule, IntegratesAsWithoutIt)
 {
     for (const char* fixture : {"done_only", "no_resources", "unknown_class"}) {
         SCOPED_TRACE(fixture);
-        uh::Sandbox box("Molvane");
+        wt::Sandbox box("Molvane");
         wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
         std::string module = wt::Join(wt::FromUnix(wt::Env("MOLVANE_FIXTURE_DIR")), std::string(fixture) + "\\xqvlng.dll");
         ASSERT_TRUE(wt::CopyOne(module, box.Path("xqvlng.dll")));
         wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
         EXPECT_EQ(0u, wt::Run("\"" + box.Exe() + "\" /setup /s", box.Folder(), 60000));
         EXPECT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
-        EXPECT_EQ("\"" + box.Exe() + "\"", wt::ReadString(HKEY_LOCAL_MACHINE, std::string(uh::UninstallKey()) +
+        EXPECT_EQ("\"" + box.Exe() + "\"", wt::ReadString(HKEY_LOCAL_MACHINE, std::string(wt::UninstallKey()) +
                                                                                  "\\Molvane archiver",
                                                           "UninstallString"));
         EXPECT_EQ(std::vector<std::string>{ProgramGroup()}, wt::LogDetails(wt::Join(box.Root(), "probe.log"),

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "round_trip_model.h"
 #include "support/dialog_driver.h"
+#include "support/round_trip_model.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int StartTogether(wt::Child (&children)[2], const std::string& commandLine, cons
         if (!wt::Start(c, commandLine, folder))
             return -1;
     int running = -1;
-    uh::WaitUntil(20000, [&] {
+    wt::WaitUntil(20000, [&] {
         for (int i = 0; i < 2; ++i) {
             HWND box = children[i].Wait(0) == STILL_ACTIVE ? AlreadyRunningBox(children[i]) : nullptr;
             if (box) {
@@ -84,40 +84,41 @@ int StartTogether(wt::Child (&children)[2], const std::string& commandLine, cons
 
 TEST(SingleInstance, TwoUninstallsStartedTogetherUninstallOnce)
 {
-    uh::Sandbox box("Molvane");
+    wt::Sandbox box("Molvane");
     wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
     box.WriteList("Molvane.exe\r\nxqvext.dll\r\nxqvnew.dat\r\nzipnew.dat\r\n");
-    rt::SeedForeignOwners();
-    uh::RegistryState before = uh::Registry();
-    auto links = uh::ShellFolders();
+    wt::SeedForeignOwners();
+    wt::RegistryState before = wt::ReadRegistryState();
+    auto links = wt::ShellFolders();
     ASSERT_EQ(0u, wt::Run(Quoted(box.Exe()) + " /setup /s", box.Root(), 60000));
     wt::CloseOtherWindows(0);
     ASSERT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
 
     wt::Child both[2];
-    int first = StartTogether(both, Quoted(box.Exe()), box.Root(), uh::Caption());
+    int first = StartTogether(both, Quoted(box.Exe()), box.Root(), wt::UninstallCaption());
     ASSERT_GE(first, 0) << "neither uninstall was held back";
     // The one held back asked nothing and changed nothing.
     EXPECT_EQ(std::vector<std::string>{HeldBack}, wt::LogDetails(wt::Join(box.Root(), "probe.log"), "SingleInstance"));
     EXPECT_EQ("Molvane", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
     EXPECT_TRUE(wt::FileExists(box.Path("Uninstall.lst")));
 
-    uh::Answer(both[first], IDYES);
+    wt::AnswerConfirmation(both[first], IDYES);
     EXPECT_EQ(0u, both[first].Wait(60000));
-    if (uh::NtFamily())
-        EXPECT_TRUE(uh::WaitUntil(30000, [&] { return !wt::FileExists(box.Folder()) && !wt::FileExists(box.Script()); }))
-            << "left: " << uh::DiffMaps({}, uh::Tree(box.Folder()));
+    if (wt::NtFamily())
+        EXPECT_TRUE(
+            wt::WaitUntil(30000, [&] { return !wt::FileExists(box.Folder()) && !wt::FileExists(box.Script()); }))
+            << "left: " << wt::DiffMaps({}, wt::FolderTree(box.Folder()));
     else
         EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
     std::string report;
-    EXPECT_EQ("", rt::Unexpected(before, uh::Registry(), &report)) << report;
-    EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders()));
+    EXPECT_EQ("", wt::UnexpectedDifferences(before, wt::ReadRegistryState(), &report)) << report;
+    EXPECT_EQ("", wt::DiffMaps(links, wt::ShellFolders()));
     EXPECT_EQ("Foreign.zip", wt::ReadString(HKEY_CLASSES_ROOT, ".zip", ""));
 }
 
 TEST(SingleInstance, ASecondUninstallBringsTheFirstOnesQuestionToTheFront)
 {
-    uh::Sandbox box("Molvane");
+    wt::Sandbox box("Molvane");
     wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
     box.WriteList("Molvane.exe\r\n");
     wt::Child first;
@@ -132,7 +133,7 @@ TEST(SingleInstance, ASecondUninstallBringsTheFirstOnesQuestionToTheFront)
     EXPECT_EQ(question, GetForegroundWindow());
     EXPECT_TRUE(wt::TopWindows(first.pi.dwProcessId).size() == 1u);
 
-    uh::Answer(first, IDNO);
+    wt::AnswerConfirmation(first, IDNO);
     EXPECT_EQ(0u, first.Wait(20000));
     EXPECT_TRUE(wt::FileExists(box.Path("Uninstall.lst")));
 }
@@ -150,19 +151,19 @@ TEST(SingleInstance, TwoSetupsStartedTogetherSetUpOnce)
 {
     // A folder of its own: on the 95 family an earlier test's removal script
     // may still be running under Wine, and it deletes by path.
-    uh::Sandbox box("Molvane setups");
+    wt::Sandbox box("Molvane setups");
     wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
     box.WriteList("Molvane.exe\r\nxqvext.dll\r\nxqvnew.dat\r\nzipnew.dat\r\n");
-    rt::SeedForeignOwners();
-    uh::RegistryState before = uh::Registry();
-    auto links = uh::ShellFolders();
+    wt::SeedForeignOwners();
+    wt::RegistryState before = wt::ReadRegistryState();
+    auto links = wt::ShellFolders();
 
     wt::Child both[2];
     int first = StartTogether(both, Quoted(box.Exe()) + " /setup", box.Root(), wt::Gbk(u8"Molvane 压缩专家"));
     ASSERT_GE(first, 0) << "neither setup was held back";
     EXPECT_EQ(std::vector<std::string>{HeldBack}, wt::LogDetails(wt::Join(box.Root(), "probe.log"), "SingleInstance"));
     // Nothing written yet: the running one still shows its dialog.
-    EXPECT_EQ("", rt::Unexpected(before, uh::Registry()));
+    EXPECT_EQ("", wt::UnexpectedDifferences(before, wt::ReadRegistryState()));
     HWND dialog = wt::WaitForDialogWith(both[first].pi.dwProcessId, 5119);
     ASSERT_TRUE(dialog != nullptr);
     wt::PressLater(dialog, IDOK);
@@ -171,8 +172,8 @@ TEST(SingleInstance, TwoSetupsStartedTogetherSetUpOnce)
     wt::PressLater(done, IDOK);
     EXPECT_EQ(0u, both[first].Wait(30000));
     wt::CloseOtherWindows(0);
-    uh::RegistryState twice = uh::Registry();
-    auto twiceLinks = uh::ShellFolders();
+    wt::RegistryState twice = wt::ReadRegistryState();
+    auto twiceLinks = wt::ShellFolders();
 
     // The state of one setup: undone and done again, alone, it is the same.
     wt::Child uninstall;
@@ -184,17 +185,17 @@ TEST(SingleInstance, TwoSetupsStartedTogetherSetUpOnce)
     wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
     ASSERT_EQ(0u, wt::Run(Quoted(box.Exe()) + " /setup /s", box.Root(), 60000));
     wt::CloseOtherWindows(0);
-    uh::RegistryState once = uh::Registry();
+    wt::RegistryState once = wt::ReadRegistryState();
     EXPECT_EQ("", wt::Diff(twice.classes, once.classes));
     EXPECT_EQ("", wt::Diff(twice.user, once.user));
     EXPECT_EQ("", wt::Diff(twice.uninstall, once.uninstall));
     EXPECT_EQ("", wt::Diff(twice.appPaths, once.appPaths));
-    EXPECT_EQ(Names(twiceLinks), Names(uh::ShellFolders()));
+    EXPECT_EQ(Names(twiceLinks), Names(wt::ShellFolders()));
 }
 
 TEST(SingleInstance, TheRemovalScriptsSwitchesAreNotHeldBack)
 {
-    uh::Sandbox box("Molvane");
+    wt::Sandbox box("Molvane");
     wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
     box.WriteList("Molvane.exe\r\n");
     wt::Child first;
@@ -206,7 +207,7 @@ TEST(SingleInstance, TheRemovalScriptsSwitchesAreNotHeldBack)
     EXPECT_EQ(0u, box.RunWarning());
     EXPECT_TRUE(wt::LogDetails(wt::Join(box.Root(), "probe.log"), "SingleInstance").empty());
 
-    uh::Answer(first, IDNO);
+    wt::AnswerConfirmation(first, IDNO);
     EXPECT_EQ(0u, first.Wait(20000));
 }
 
@@ -226,11 +227,11 @@ protected:
     {
         wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
         box.WriteList("Molvane.exe\r\n");
-        mutex = CreateMutexA(nullptr, TRUE, uh::ClaimName().c_str());
+        mutex = CreateMutexA(nullptr, TRUE, wt::ClaimName().c_str());
         ASSERT_TRUE(mutex != nullptr);
         ASSERT_NE((DWORD)ERROR_ALREADY_EXISTS, GetLastError());
-        before = uh::Registry();
-        links = uh::ShellFolders();
+        before = wt::ReadRegistryState();
+        links = wt::ShellFolders();
     }
     void TearDown() override
     {
@@ -241,16 +242,16 @@ protected:
     }
     void ExpectNothingWritten()
     {
-        EXPECT_EQ("", uh::Diff(before, uh::Registry()));
-        EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders()));
+        EXPECT_EQ("", wt::DiffRegistryStates(before, wt::ReadRegistryState()));
+        EXPECT_EQ("", wt::DiffMaps(links, wt::ShellFolders()));
         EXPECT_TRUE(wt::FileExists(box.Path("Uninstall.lst")));
         EXPECT_TRUE(wt::FileExists(box.Path("Molvane.exe")));
     }
     std::string Log() const { return wt::Join(box.Root(), "probe.log"); }
 
-    uh::Sandbox box{"Molvane claimed"};
+    wt::Sandbox box{"Molvane claimed"};
     HANDLE mutex = nullptr;
-    uh::RegistryState before;
+    wt::RegistryState before;
     std::map<std::string, std::string> links;
 };
 
@@ -261,7 +262,7 @@ TEST_F(ClaimHeld, SetupAndUninstallWithAUserSayAnotherRuns)
         std::string caption;
     } cases[] = {
         {" /setup", wt::Gbk(u8"Molvane 压缩专家")},
-        {"", uh::Caption()},
+        {"", wt::UninstallCaption()},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.switches);
@@ -284,7 +285,7 @@ TEST_F(ClaimHeld, SilentSetupWaitsThenEndsWithTheClaimsCode)
 {
     wt::Child run;
     ASSERT_TRUE(wt::Start(run, Quoted(box.Exe()) + " /setup /s", box.Root()));
-    EXPECT_TRUE(uh::WaitUntil(20000, [&] { return !wt::LogDetails(Log(), "SingleInstance").empty(); }));
+    EXPECT_TRUE(wt::WaitUntil(20000, [&] { return !wt::LogDetails(Log(), "SingleInstance").empty(); }));
     EXPECT_TRUE(wt::TopWindows(run.pi.dwProcessId).empty());
     EXPECT_EQ((DWORD)ExitClaimHeld, run.Wait(60000));
     EXPECT_EQ((std::vector<std::string>{"waits", HeldBack}), wt::LogDetails(Log(), "SingleInstance"));
@@ -295,7 +296,7 @@ TEST_F(ClaimHeld, SilentSetupRunsOnceTheClaimIsReleased)
 {
     wt::Child run;
     ASSERT_TRUE(wt::Start(run, Quoted(box.Exe()) + " /setup /s", box.Root()));
-    ASSERT_TRUE(uh::WaitUntil(20000, [&] { return !wt::LogDetails(Log(), "SingleInstance").empty(); }));
+    ASSERT_TRUE(wt::WaitUntil(20000, [&] { return !wt::LogDetails(Log(), "SingleInstance").empty(); }));
     ExpectNothingWritten();
     ReleaseMutex(mutex);
     EXPECT_EQ(0u, run.Wait(60000));
@@ -311,10 +312,10 @@ TEST_F(ClaimHeld, SilentSetupRunsOnceTheClaimIsReleased)
 // nobody back.
 TEST(Claim, AMutexMerelyOpenHoldsNobodyBack)
 {
-    uh::Sandbox box("Molvane open");
+    wt::Sandbox box("Molvane open");
     wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
     box.WriteList("Molvane.exe\r\n");
-    HANDLE open = CreateMutexA(nullptr, FALSE, uh::ClaimName().c_str());
+    HANDLE open = CreateMutexA(nullptr, FALSE, wt::ClaimName().c_str());
     ASSERT_TRUE(open != nullptr);
     wt::Child run;
     box.Run(run, IDNO);

@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
-#include "round_trip_model.h"
+#include "support/round_trip_model.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -39,20 +39,20 @@ TEST(Soak, SetupKilledAtRandomWritesThenCompletedAndUninstalled)
     // A full silent setup with the stored defaults passes about two hundred
     // fault points; draws beyond them let a setup run through unharmed.
     std::uniform_int_distribution<int> point(1, 250);
-    rt::SeedForeignOwners();
+    wt::SeedForeignOwners();
 
     DWORD start = GetTickCount();
     int tried = 0, killed = 0;
     while (GetTickCount() - start < budgetMs) {
         int k = point(random);
-        uh::Sandbox box("Molvane");
+        wt::Sandbox box("Molvane");
         wt::MakeInstallFolder(box.Folder(), wt::Build::Probe);
         box.WriteList("Molvane.exe\r\nxqvext.dll\r\nxqvnew.dat\r\nzipnew.dat\r\n");
-        uh::RegistryState before = uh::Registry();
-        auto links = uh::ShellFolders();
+        wt::RegistryState before = wt::ReadRegistryState();
+        auto links = wt::ShellFolders();
         std::string setup = "\"" + box.Exe() + "\" /setup /s";
         {
-            uh::ScopedEnv fault("MOLVANE_FAULT_AFTER", std::to_string(k));
+            wt::ScopedEnv fault("MOLVANE_FAULT_AFTER", std::to_string(k));
             DWORD code = wt::Run(setup, box.Root(), 60000);
             if (code == KilledAtFaultPoint)
                 ++killed;
@@ -68,10 +68,10 @@ TEST(Soak, SetupKilledAtRandomWritesThenCompletedAndUninstalled)
         box.FinishRemovalScripts();
 
         std::string report;
-        std::string unexpected = rt::Unexpected(before, uh::Registry(), &report);
+        std::string unexpected = wt::UnexpectedDifferences(before, wt::ReadRegistryState(), &report);
         EXPECT_EQ("", unexpected) << "seed " << seed << ", kill point " << k << " (run " << tried + 1 << "):\n"
                                   << report;
-        EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders())) << "kill point " << k;
+        EXPECT_EQ("", wt::DiffMaps(links, wt::ShellFolders())) << "kill point " << k;
         EXPECT_EQ("Foreign.zip", wt::ReadString(HKEY_CLASSES_ROOT, ".zip", "")) << "kill point " << k;
         ++tried;
         if (HasFailure())

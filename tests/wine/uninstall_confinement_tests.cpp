@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void Put(const std::string& path, const std::string& content)
 
 const char* NameInShort(const char* path) { return strrchr(path, '\\') + 1; }
 
-class LinksInside : public ::testing::TestWithParam<uh::LinkCheck> {
+class LinksInside : public ::testing::TestWithParam<wt::LinkCheck> {
 protected:
     void SetUp() override
     {
@@ -42,14 +42,14 @@ protected:
         wt::MakeDirs(wt::Join(targets, "empty"));
         for (const char* name : {"after.txt", "sub\\after2.txt", "real\\r.txt", "molvane.fts"})
             Put(box.Path(name), name);
-        std::string script = "set -e\nmkdir -p " + uh::ShellQuoted(host + "/sub") + "\nprintf host > " +
-                             uh::ShellQuoted(host + "/h.txt") + "\nprintf deep > " +
-                             uh::ShellQuoted(host + "/sub/s.txt") + "\n";
+        std::string script = "set -e\nmkdir -p " + wt::ShellQuoted(host + "/sub") + "\nprintf host > " +
+                             wt::ShellQuoted(host + "/h.txt") + "\nprintf deep > " +
+                             wt::ShellQuoted(host + "/sub/s.txt") + "\n";
         for (auto& [name, target] : Links())
-            script += "ln -s " + uh::ShellQuoted(target) + " " + Unix(name) + "\n";
-        ASSERT_TRUE(uh::RunOnHost(script));
-        targetsBefore = uh::Tree(targets);
-        hostBefore = uh::Tree(wt::FromUnix(host));
+            script += "ln -s " + wt::ShellQuoted(target) + " " + Unix(name) + "\n";
+        ASSERT_TRUE(wt::RunOnHost(script));
+        targetsBefore = wt::FolderTree(targets);
+        hostBefore = wt::FolderTree(wt::FromUnix(host));
         ASSERT_EQ("host", wt::ReadWholeFile(wt::FromUnix(host + "/h.txt")));
         ASSERT_EQ("v1", wt::ReadWholeFile(box.Path("data\\v1.txt")));
     }
@@ -57,26 +57,26 @@ protected:
     {
         // Links go before the sandbox, so that removing it cannot reach
         // through them.
-        std::string script = "rm -rf " + uh::ShellQuoted(host) + "\n";
+        std::string script = "rm -rf " + wt::ShellQuoted(host) + "\n";
         for (auto& [name, target] : Links())
             script += "rm -f " + Unix(name) + "\n";
-        uh::RunOnHost(script);
+        wt::RunOnHost(script);
     }
-    bool FileLinks() const { return GetParam() == uh::LinkCheck::RealPath; }
+    bool FileLinks() const { return GetParam() == wt::LinkCheck::RealPath; }
     // Each link by its name in the installation folder, with its target.
     std::map<std::string, std::string> Links() const
     {
         std::map<std::string, std::string> links = {
-            {"data", uh::UnixPath(wt::Join(targets, "dir"))},
-            {"hollow", uh::UnixPath(wt::Join(targets, "empty"))},
+            {"data", wt::UnixPath(wt::Join(targets, "dir"))},
+            {"hollow", wt::UnixPath(wt::Join(targets, "empty"))},
             {"hostdata", host},
             // A link to a folder of the installation itself: what lies
             // below it is reached by its own name only.
-            {"alias", uh::UnixPath(box.Path("real"))},
+            {"alias", wt::UnixPath(box.Path("real"))},
         };
         if (FileLinks()) {
-            links["linked.txt"] = uh::UnixPath(wt::Join(targets, "file.txt"));
-            links["molvane.gid"] = uh::UnixPath(wt::Join(targets, "gid.txt"));
+            links["linked.txt"] = wt::UnixPath(wt::Join(targets, "file.txt"));
+            links["molvane.gid"] = wt::UnixPath(wt::Join(targets, "gid.txt"));
         }
         return links;
     }
@@ -89,10 +89,10 @@ protected:
                 left.push_back(box.Path(name));
         return left;
     }
-    uh::ScopedLinkCheck check{GetParam()};
-    std::string Unix(const std::string& name) const { return uh::ShellQuoted(uh::UnixPath(box.Path(name))); }
+    wt::ScopedLinkCheck check{GetParam()};
+    std::string Unix(const std::string& name) const { return wt::ShellQuoted(wt::UnixPath(box.Path(name))); }
 
-    uh::Sandbox box{"install"};
+    wt::Sandbox box{"install"};
     std::string targets = wt::Join(box.Root(), "targets");
     std::string host = wt::Env("MOLVANE_PREFIX_UNIX") + ".host";
     Files targetFiles = {{"dir\\v1.txt", "v1"}, {"dir\\deep\\d.txt", "d"}, {"file.txt", "file"}, {"gid.txt", "gid"}};
@@ -109,31 +109,31 @@ TEST_P(LinksInside, NothingIsDeletedThroughThem)
     box.Run(child, IDYES);
     // What is left of the links is named: one by its path, more by the
     // installation folder; nothing of what lies behind them.
-    HWND message = uh::MessageOrEnd(child);
+    HWND message = wt::MessageOrEnd(child);
     std::vector<std::string> left = LinksLeft();
     if (left.empty()) {
         EXPECT_TRUE(message == nullptr) << wt::MessageBoxText(message);
     } else {
         ASSERT_TRUE(message != nullptr) << "no message, " << left.size() << " links left";
-        EXPECT_EQ(uh::ManualDeletionText(left.size() == 1 ? left[0] : box.Folder()), wt::MessageBoxText(message));
+        EXPECT_EQ(wt::ManualDeletionText(left.size() == 1 ? left[0] : box.Folder()), wt::MessageBoxText(message));
         PostMessageA(message, WM_COMMAND, IDOK, 0);
     }
     EXPECT_EQ(0u, child.Wait(20000));
 
     // What the links lead to is whole.
-    EXPECT_EQ(targetsBefore, uh::Tree(targets));
+    EXPECT_EQ(targetsBefore, wt::FolderTree(targets));
     EXPECT_TRUE(wt::FileExists(wt::Join(targets, "empty")));
-    EXPECT_EQ(hostBefore, uh::Tree(wt::FromUnix(host)));
+    EXPECT_EQ(hostBefore, wt::FolderTree(wt::FromUnix(host)));
     EXPECT_EQ("host", wt::ReadWholeFile(wt::FromUnix(host + "/h.txt")));
     EXPECT_EQ("gid", wt::ReadWholeFile(wt::Join(targets, "gid.txt")));
     EXPECT_EQ("file", wt::ReadWholeFile(wt::Join(targets, "file.txt")));
     // The links themselves are gone or still lead there.
-    uh::ExpectGoneOrLeadingTo(box.Path("data"), wt::Join(targets, "dir"));
-    uh::ExpectGoneOrLeadingTo(box.Path("hollow"), wt::Join(targets, "empty"));
-    uh::ExpectGoneOrLeadingTo(box.Path("hostdata"), wt::FromUnix(host));
+    wt::ExpectGoneOrLeadingTo(box.Path("data"), wt::Join(targets, "dir"));
+    wt::ExpectGoneOrLeadingTo(box.Path("hollow"), wt::Join(targets, "empty"));
+    wt::ExpectGoneOrLeadingTo(box.Path("hostdata"), wt::FromUnix(host));
     if (FileLinks()) {
-        uh::ExpectGoneOrLeadingTo(box.Path("linked.txt"), wt::Join(targets, "file.txt"));
-        uh::ExpectGoneOrLeadingTo(box.Path("molvane.gid"), wt::Join(targets, "gid.txt"));
+        wt::ExpectGoneOrLeadingTo(box.Path("linked.txt"), wt::Join(targets, "file.txt"));
+        wt::ExpectGoneOrLeadingTo(box.Path("molvane.gid"), wt::Join(targets, "gid.txt"));
     }
     // The ordinary entries listed after them are deleted, and so is the
     // folder that a link inside pointed at, by its own name.
@@ -147,7 +147,7 @@ TEST_P(LinksInside, NothingIsDeletedThroughThem)
 // short names, other case, a folder named twice.
 TEST(EntriesInside, ShortNamesAndOtherCaseAreDeleted)
 {
-    uh::Sandbox box("install");
+    wt::Sandbox box("install");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
     for (const char* name : {"Long Folder Name\\Long File Name.txt", "Long Folder Name\\Inner Folder\\x.txt",
@@ -167,7 +167,7 @@ TEST(EntriesInside, ShortNamesAndOtherCaseAreDeleted)
     EXPECT_EQ(0u, child.Wait(20000));
     for (const char* name : {"Long Folder Name", "Mixed", "plain"})
         EXPECT_FALSE(wt::FileExists(box.Path(name))) << name;
-    EXPECT_EQ("8 0 ", uh::ListPasses(box.ProbeLog()));
+    EXPECT_EQ("8 0 ", wt::ListPasses(box.ProbeLog()));
     EXPECT_NE("", box.AwaitRecordedCommand());
 }
 
@@ -175,7 +175,7 @@ TEST(EntriesInside, ShortNamesAndOtherCaseAreDeleted)
 // trail byte that equals the backslash: compared as the code page has them.
 TEST(EntriesInside, DoubleByteNamesAreDeleted)
 {
-    uh::Sandbox box(wt::Gbk(u8"安装目录"));
+    wt::Sandbox box(wt::Gbk(u8"安装目录"));
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
     std::string folder = wt::Gbk(u8"数据"), file = folder + "\\\x95\x5C.txt";
@@ -187,7 +187,7 @@ TEST(EntriesInside, DoubleByteNamesAreDeleted)
     box.Run(child, IDYES);
     EXPECT_EQ(0u, child.Wait(20000));
     EXPECT_FALSE(wt::FileExists(box.Path(folder)));
-    EXPECT_EQ("1 1 0 ", uh::ListPasses(box.ProbeLog()));
+    EXPECT_EQ("1 1 0 ", wt::ListPasses(box.ProbeLog()));
     EXPECT_NE("", box.AwaitRecordedCommand());
 }
 
@@ -204,8 +204,8 @@ TEST_P(LinksInside, AttributesOfHostLinks)
         EXPECT_EQ(0u, GetFileAttributesA(box.Path("linked.txt").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, LinksInside, ::testing::Values(uh::LinkCheck::RealPath, uh::LinkCheck::AttributesOnly),
-                         uh::LinkCheckName);
+INSTANTIATE_TEST_SUITE_P(Checks, LinksInside, ::testing::Values(wt::LinkCheck::RealPath, wt::LinkCheck::AttributesOnly),
+                         wt::LinkCheckName);
 
 // A folder of the user's that the uninstall is started from, holding what
 // an uninstall run there would delete, and integration to keep.
@@ -213,7 +213,7 @@ class StartedElsewhere : public ::testing::Test {
 protected:
     void Install(const std::string& name)
     {
-        box.reset(new uh::Sandbox(name));
+        box.reset(new wt::Sandbox(name));
         box->RecordInterpreter();
         elsewhere = wt::Join(box->Root(), "elsewhere");
         Fill(elsewhere);
@@ -231,8 +231,8 @@ protected:
     bool EndOrListError(wt::Child& child, const std::string& list)
     {
         HWND error = nullptr;
-        uh::WaitUntil(20000, [&] {
-            std::vector<HWND> boxes = uh::WindowsWithCaption("#32770", uh::Caption());
+        wt::WaitUntil(20000, [&] {
+            std::vector<HWND> boxes = wt::WindowsWithCaption("#32770", wt::UninstallCaption());
             error = boxes.empty() ? nullptr : boxes.front();
             return error != nullptr || child.Wait(0) != STILL_ACTIVE;
         });
@@ -249,7 +249,7 @@ protected:
         EXPECT_EQ("kept", wt::ReadString(HKEY_CURRENT_USER, "Software\\Molvane\\Setup", "Marker"));
         EXPECT_EQ("", box->RecordedCommand());
     }
-    std::unique_ptr<uh::Sandbox> box;
+    std::unique_ptr<wt::Sandbox> box;
     std::string elsewhere;
 };
 
@@ -258,24 +258,24 @@ TEST_F(StartedElsewhere, FolderNameEndingInABlank)
     Install("Molvane ");
     // Windows cannot make such a folder; the host can. Its twin without the
     // blank is what a name cut short would lead to.
-    ASSERT_TRUE(uh::RunOnHost("mkdir -p " + uh::ShellQuoted(uh::UnixPath(box->Folder()))));
+    ASSERT_TRUE(wt::RunOnHost("mkdir -p " + wt::ShellQuoted(wt::UnixPath(box->Folder()))));
     std::string twin = wt::Join(box->Root(), "Molvane");
     wt::MakeInstallFolder(box->Folder());
     wt::WriteWholeFile(box->Path("inside.txt"), "mine");
     box->WriteList("inside.txt\r\n");
     Fill(twin);
-    Files before = uh::Tree(elsewhere), twinBefore = uh::Tree(twin);
+    Files before = wt::FolderTree(elsewhere), twinBefore = wt::FolderTree(twin);
     ASSERT_EQ("mine", wt::ReadWholeFile(box->Path("inside.txt")));
 
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + box->Exe() + "\"", elsewhere));
-    uh::Answer(child, IDYES);
+    wt::AnswerConfirmation(child, IDYES);
     bool refused = EndOrListError(child, box->Path("Uninstall.lst"));
     EXPECT_EQ(refused ? (DWORD)ExitNoList : 0u, child.Wait(20000));
     RecordProperty("outcome", refused ? "list error" : "uninstalled");
 
-    EXPECT_EQ("", uh::DiffMaps(before, uh::Tree(elsewhere)));
-    EXPECT_EQ("", uh::DiffMaps(twinBefore, uh::Tree(twin)));
+    EXPECT_EQ("", wt::DiffMaps(before, wt::FolderTree(elsewhere)));
+    EXPECT_EQ("", wt::DiffMaps(twinBefore, wt::FolderTree(twin)));
     if (refused) {
         EXPECT_EQ("mine", wt::ReadWholeFile(box->Path("inside.txt")));
         ExpectIntegrationKept();
@@ -291,21 +291,21 @@ TEST_F(StartedElsewhere, FolderRemovedWhileAsking)
     Install("install");
     wt::MakeInstallFolder(box->Folder());
     box->WriteList("Molvane.exe\r\n");
-    Files before = uh::Tree(elsewhere);
+    Files before = wt::FolderTree(elsewhere);
 
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + box->Exe() + "\"", elsewhere));
     HWND question = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
     ASSERT_TRUE(question != nullptr);
     // Removed behind the running program's back, as only the host can.
-    ASSERT_TRUE(uh::RunOnHost("rm -rf " + uh::ShellQuoted(uh::UnixPath(box->Folder()))));
+    ASSERT_TRUE(wt::RunOnHost("rm -rf " + wt::ShellQuoted(wt::UnixPath(box->Folder()))));
     ASSERT_FALSE(wt::FileExists(box->Folder()));
     PostMessageA(question, WM_COMMAND, IDYES, 0);
     EXPECT_TRUE(wt::WaitGone(question));
     EXPECT_TRUE(EndOrListError(child, box->Path("Uninstall.lst")));
     EXPECT_EQ((DWORD)ExitNoList, child.Wait(20000));
 
-    EXPECT_EQ("", uh::DiffMaps(before, uh::Tree(elsewhere)));
+    EXPECT_EQ("", wt::DiffMaps(before, wt::FolderTree(elsewhere)));
     ExpectIntegrationKept();
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(LeftOver, ListedFilesThatCannotBeDeletedAreNamed)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.held.size());
-        uh::Sandbox box("install");
+        wt::Sandbox box("install");
         box.RecordInterpreter();
         wt::MakeInstallFolder(box.Folder());
         wt::MakeDirs(box.Path("docs"));
@@ -72,7 +72,7 @@ TEST(LeftOver, ListedFilesThatCannotBeDeletedAreNamed)
         box.Run(child, IDYES);
         HWND message = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
         ASSERT_TRUE(message != nullptr) << "no message";
-        EXPECT_EQ(uh::Caption(), wt::Text(message));
+        EXPECT_EQ(wt::UninstallCaption(), wt::Text(message));
         EXPECT_EQ(ManualDeletionText(c.folderNamed ? box.Folder() : box.Path(c.held[0])), wt::MessageBoxText(message));
         // Shown before the script is started.
         EXPECT_EQ("", box.RecordedCommand());
@@ -87,13 +87,13 @@ TEST(LeftOver, ListedFilesThatCannotBeDeletedAreNamed)
 }
 
 // The uninstall run to its end without any message, the script started.
-void UninstallSilently(const uh::Sandbox& box, const std::string& list)
+void UninstallSilently(const wt::Sandbox& box, const std::string& list)
 {
     box.WriteList(list);
     wt::Child child;
     box.Run(child, IDYES);
     EXPECT_EQ(0u, child.Wait(20000));
-    EXPECT_TRUE(uh::WindowsWithCaption("#32770", uh::Caption()).empty());
+    EXPECT_TRUE(wt::WindowsWithCaption("#32770", wt::UninstallCaption()).empty());
     EXPECT_NE("", box.AwaitRecordedCommand());
     EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
     EXPECT_FALSE(wt::FileExists(box.Path("Uninstall.lst")));
@@ -104,7 +104,7 @@ void UninstallSilently(const uh::Sandbox& box, const std::string& list)
 // and the list itself when listed, and listed names that are not there.
 TEST(LeftOver, WhatStaysOnPurposeIsSilent)
 {
-    uh::Sandbox box("install");
+    wt::Sandbox box("install");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
     wt::MakeDirs(box.Path("docs"));
@@ -125,7 +125,7 @@ TEST(LeftOver, WhatStaysOnPurposeIsSilent)
 // deleted like every other.
 TEST(LeftOver, ByteOrderMarkIsSkipped)
 {
-    uh::Sandbox box("install");
+    wt::Sandbox box("install");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
     wt::WriteWholeFile(box.Path("first.txt"), "x");
@@ -156,7 +156,7 @@ TEST(LeftOver, EntriesOfLongPathsAreDeletedOrNamed)
     const std::string root = "C:\\uninstall sandbox";
     std::string name = "long install folder ";
     name += std::string(240 - root.size() - 1 - name.size(), 'x');
-    uh::Sandbox box(name);
+    wt::Sandbox box(name);
     ASSERT_EQ(240u, box.Folder().size());
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
@@ -168,15 +168,15 @@ TEST(LeftOver, EntriesOfLongPathsAreDeletedOrNamed)
         ASSERT_EQ(length, box.Path(entry).size());
         entries.push_back(entry);
         list += entry + "\r\n";
-        script += "printf data > " + uh::ShellQuoted(uh::UnixPath(box.Path(entry))) + "\n";
+        script += "printf data > " + wt::ShellQuoted(wt::UnixPath(box.Path(entry))) + "\n";
     }
     // Made on the host: the ANSI calls cannot make the longer ones.
-    ASSERT_TRUE(uh::RunOnHost(script));
+    ASSERT_TRUE(wt::RunOnHost(script));
     box.WriteList(list);
 
     wt::Child child;
     box.Run(child, IDYES);
-    HWND message = uh::MessageOrEnd(child);
+    HWND message = wt::MessageOrEnd(child);
     std::string text = message ? wt::MessageBoxText(message) : "";
     if (message)
         PostMessageA(message, WM_COMMAND, IDOK, 0);
@@ -189,7 +189,7 @@ TEST(LeftOver, EntriesOfLongPathsAreDeletedOrNamed)
     }
     for (const std::string& entry : entries)
         if (ExistsLong(box.Path(entry)))
-            EXPECT_EQ(uh::ManualDeletionText(left == 1 ? box.Path(entry) : box.Folder()), text) << entry;
+            EXPECT_EQ(wt::ManualDeletionText(left == 1 ? box.Path(entry) : box.Folder()), text) << entry;
     EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
     EXPECT_NE("", box.AwaitRecordedCommand());
 }

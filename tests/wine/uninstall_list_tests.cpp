@@ -6,27 +6,27 @@
 #include <set>
 #include <string>
 
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
 // An integration as setup leaves it, written by hand so that these tests
 // depend on nothing but the uninstaller itself.
-void SeedIntegration(const uh::Sandbox& box)
+void SeedIntegration(const wt::Sandbox& box)
 {
     wt::SetString(HKEY_CLASSES_ROOT, ".xqv", "", "Molvane");
     wt::SetString(HKEY_CLASSES_ROOT, "Molvane\\shell\\open\\command", "", "\"" + box.Path("Molvane.exe") + "\" \"%1\"");
     wt::SetString(HKEY_CLASSES_ROOT, ".rev", "", "Molvane.REV");
     wt::SetDword(HKEY_CURRENT_USER, "Software\\Molvane\\Setup\\.xqv", "Set", 1);
     wt::SetString(HKEY_CURRENT_USER, "Software\\Molvane\\Setup\\.xqv", "Type", "");
-    wt::SetString(HKEY_LOCAL_MACHINE, std::string(uh::UninstallKey()) + "\\Molvane archiver", "UninstallString",
+    wt::SetString(HKEY_LOCAL_MACHINE, std::string(wt::UninstallKey()) + "\\Molvane archiver", "UninstallString",
                   "\"" + box.Exe() + "\"");
-    wt::SetString(HKEY_LOCAL_MACHINE, std::string(uh::AppPathsKey()) + "\\Molvane.exe", "", box.Path("Molvane.exe"));
-    std::string desktop = uh::ShellFolder(CSIDL_DESKTOPDIRECTORY);
+    wt::SetString(HKEY_LOCAL_MACHINE, std::string(wt::AppPathsKey()) + "\\Molvane.exe", "", box.Path("Molvane.exe"));
+    std::string desktop = wt::ShellFolder(CSIDL_DESKTOPDIRECTORY);
     ASSERT_FALSE(desktop.empty());
     wt::WriteWholeFile(wt::Join(desktop, "Molvane.lnk"), "link");
-    std::string group = wt::Join(uh::ShellFolder(CSIDL_PROGRAMS), "Molvane");
+    std::string group = wt::Join(wt::ShellFolder(CSIDL_PROGRAMS), "Molvane");
     wt::MakeDirs(group);
     wt::WriteWholeFile(wt::Join(group, "Molvane.lnk"), "link");
 }
@@ -43,19 +43,19 @@ protected:
     }
     void TakeState()
     {
-        registry = uh::Registry();
-        links = uh::ShellFolders();
-        files = uh::Tree(box.Root());
+        registry = wt::ReadRegistryState();
+        links = wt::ShellFolders();
+        files = wt::FolderTree(box.Root());
     }
     void ExpectUnchanged()
     {
-        EXPECT_EQ("", uh::Diff(registry, uh::Registry()));
-        EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders()));
-        EXPECT_EQ("", uh::DiffMaps(files, uh::Tree(box.Root())));
+        EXPECT_EQ("", wt::DiffRegistryStates(registry, wt::ReadRegistryState()));
+        EXPECT_EQ("", wt::DiffMaps(links, wt::ShellFolders()));
+        EXPECT_EQ("", wt::DiffMaps(files, wt::FolderTree(box.Root())));
         EXPECT_EQ("", box.RecordedCommand());
     }
-    uh::Sandbox box{"install"};
-    uh::RegistryState registry;
+    wt::Sandbox box{"install"};
+    wt::RegistryState registry;
     std::map<std::string, std::string> links, files;
 };
 
@@ -78,7 +78,7 @@ TEST_F(SeededInstall, MissingListIsNamedAndIntegrationStays)
     ASSERT_TRUE(error != nullptr);
     // The list is named by its full path, which says which folder was meant.
     EXPECT_EQ(wt::Gbk(u8"无法打开列表文件 ") + box.Path("Uninstall.lst"), wt::MessageBoxText(error));
-    EXPECT_EQ(uh::Caption(), wt::Text(error));
+    EXPECT_EQ(wt::UninstallCaption(), wt::Text(error));
     EXPECT_TRUE(GetDlgItem(error, IDOK) != nullptr);
     EXPECT_TRUE(GetDlgItem(error, IDNO) == nullptr);
     wt::Screenshot(error, "uninstall_missing_list");
@@ -103,7 +103,7 @@ struct Locked {
 
 TEST(UninstallList, PassesUntilOneDeletesNothing)
 {
-    uh::Sandbox box("install");
+    wt::Sandbox box("install");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
     // The language module is in use until the uninstaller lets it go.
@@ -131,11 +131,11 @@ TEST(UninstallList, PassesUntilOneDeletesNothing)
 
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + box.Exe() + "\"", box.Root()));
-    uh::Answer(child, IDYES, "Module 5107", "Module 5104");
+    wt::AnswerConfirmation(child, IDYES, "Module 5107", "Module 5104");
     // The locked file is named; the language module is gone by then.
     HWND message = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
     ASSERT_TRUE(message != nullptr);
-    EXPECT_EQ(uh::Caption(), wt::Text(message));
+    EXPECT_EQ(wt::UninstallCaption(), wt::Text(message));
     EXPECT_EQ(wt::Gbk(u8"卸载已经完成") + "\n" + wt::Gbk(u8"你应该手动删除 ") + box.Path("locked.txt"),
               wt::MessageBoxText(message));
     PostMessageA(message, WM_COMMAND, IDOK, 0);
@@ -143,13 +143,13 @@ TEST(UninstallList, PassesUntilOneDeletesNothing)
 
     // Pass 1 takes the ten files and the hidden folder listed after its file;
     // then one folder level a pass; the last pass deletes nothing.
-    EXPECT_EQ("11 1 1 1 0 ", uh::ListPasses(box.ProbeLog()));
+    EXPECT_EQ("11 1 1 1 0 ", wt::ListPasses(box.ProbeLog()));
     std::map<std::string, std::string> want = {
         {"Uninstall.exe", ""},        {"locked.txt", "0:locked.txt"}, {"outer", "<dir 0>"},
         {"outer\\keep", "<dir 0>"},   {"outer\\keep\\user.txt", "0:outer\\keep\\user.txt"},
         {"unlisted.txt", "0:unlisted.txt"},
     };
-    auto left = uh::Tree(box.Folder());
+    auto left = wt::FolderTree(box.Folder());
     left["Uninstall.exe"] = "";
     EXPECT_EQ(want, left);
     // Handed over to the removal script.
@@ -162,7 +162,7 @@ TEST(UninstallList, PassesUntilOneDeletesNothing)
 // there, not the names already found missing or deleted.
 TEST(UninstallList, EntriesFoundMissingOrDeletedAreNotTriedAgain)
 {
-    uh::Sandbox box("install");
+    wt::Sandbox box("install");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
     std::string list, nested;
@@ -187,10 +187,10 @@ TEST(UninstallList, EntriesFoundMissingOrDeletedAreNotTriedAgain)
 
     // Pass 1 takes the three files; then one folder level a pass, while
     // "keep", which holds a file of the user's, waits to the end.
-    EXPECT_EQ("3 1 1 1 1 1 1 0 ", uh::ListPasses(box.ProbeLog()));
-    EXPECT_EQ("31 7 6 5 4 3 2 1 ", uh::ProbeNumbers(box.ProbeLog(), "ListTried"));
+    EXPECT_EQ("3 1 1 1 1 1 1 0 ", wt::ListPasses(box.ProbeLog()));
+    EXPECT_EQ("31 7 6 5 4 3 2 1 ", wt::ProbeNumbers(box.ProbeLog(), "ListTried"));
     std::set<std::string> left;
-    for (auto& [name, content] : uh::Tree(box.Folder()))
+    for (auto& [name, content] : wt::FolderTree(box.Folder()))
         left.insert(name);
     EXPECT_EQ((std::set<std::string>{"Molvane.exe", "Uninstall.exe", "keep", "keep\\user.txt", "xqvext.dll"}), left);
 }
@@ -200,7 +200,7 @@ TEST(UninstallList, EntriesFoundMissingOrDeletedAreNotTriedAgain)
 // system attributes.
 TEST(UninstallList, WhatStaysKeepsItsAttributes)
 {
-    uh::Sandbox box("install");
+    wt::Sandbox box("install");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
     for (const char* f : {"kept\\user.txt", "hidden.txt", "readonly.txt"}) {
@@ -218,8 +218,8 @@ TEST(UninstallList, WhatStaysKeepsItsAttributes)
     box.Run(child, IDYES);
     EXPECT_EQ(0u, child.Wait(20000));
 
-    EXPECT_EQ("2 0 ", uh::ListPasses(box.ProbeLog()));
-    auto left = uh::Tree(box.Folder());
+    EXPECT_EQ("2 0 ", wt::ListPasses(box.ProbeLog()));
+    auto left = wt::FolderTree(box.Folder());
     EXPECT_EQ("<dir " + std::to_string(hiddenSystem) + ">", left["kept"]);
     EXPECT_EQ("0:kept\\user.txt", left["kept\\user.txt"]);
     EXPECT_EQ(0u, left.count("hidden.txt"));
@@ -228,14 +228,14 @@ TEST(UninstallList, WhatStaysKeepsItsAttributes)
 
 TEST(UninstallList, EmptyListStillHandsOverToTheScript)
 {
-    uh::Sandbox box("install");
+    wt::Sandbox box("install");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
     box.WriteList("");
     wt::Child child;
     box.Run(child, IDYES);
     EXPECT_EQ(0u, child.Wait(20000));
-    EXPECT_EQ("0 ", uh::ListPasses(box.ProbeLog()));
+    EXPECT_EQ("0 ", wt::ListPasses(box.ProbeLog()));
     EXPECT_FALSE(wt::FileExists(box.Path("Uninstall.lst")));
     EXPECT_TRUE(wt::FileExists(box.Path("Molvane.exe")));
     EXPECT_TRUE(wt::FileExists(box.Script()));
@@ -243,7 +243,7 @@ TEST(UninstallList, EmptyListStillHandsOverToTheScript)
 
 TEST(UninstallList, HostileEntriesDeleteNothingOutside)
 {
-    uh::Sandbox box("deep\\er\\install");
+    wt::Sandbox box("deep\\er\\install");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
     std::string victims[] = {wt::Join(box.Root(), "victim.txt"), wt::Join(box.Root(), "deep\\victim.txt"),
@@ -275,7 +275,7 @@ TEST(UninstallList, HostileEntriesDeleteNothingOutside)
     EXPECT_EQ("precious", wt::ReadWholeFile(victims[0]));
     EXPECT_TRUE(wt::FileExists(box.Path(filler.substr(0, 200))));
     EXPECT_FALSE(wt::FileExists(box.Path("inside.txt")));
-    EXPECT_EQ("1 0 ", uh::ListPasses(box.ProbeLog()));
+    EXPECT_EQ("1 0 ", wt::ListPasses(box.ProbeLog()));
     DeleteFileA("C:\\victim.txt");
 }
 

@@ -11,23 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "support/round_trip_model.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "round_trip_model.h"
-#include "uninstall_harness.h"
 
 namespace {
 
 TEST(RoundTrip, SetupThenUninstallLeavesOnlyWhatTheDesignLeaves)
 {
-    uh::Sandbox box("Molvane");
+    wt::Sandbox box("Molvane");
     wt::MakeInstallFolder(box.Folder(), wt::Build::Release);
     wt::WriteWholeFile(box.Path("Uninstall.lst"),
                   "Molvane.exe\r\nxqvext.dll\r\nxqvnew.dat\r\nzipnew.dat\r\nMolvane.hlp\r\nXqv.txt\r\n");
     wt::WriteWholeFile(box.Path("Molvane.hlp"), "help");
     wt::WriteWholeFile(box.Path("Xqv.txt"), "manual");
-    rt::SeedForeignOwners();
-    uh::RegistryState before = uh::Registry();
-    auto links = uh::ShellFolders();
+    wt::SeedForeignOwners();
+    wt::RegistryState before = wt::ReadRegistryState();
+    auto links = wt::ShellFolders();
 
     // Started from outside the installation folder: the folder window that
     // setup opens afterwards is a new explorer process under Wine, and it
@@ -41,23 +41,24 @@ TEST(RoundTrip, SetupThenUninstallLeavesOnlyWhatTheDesignLeaves)
     wt::Child child;
     box.Run(child, IDYES);
     EXPECT_EQ(0u, child.Wait(60000));
-    if (uh::NtFamily()) {
-        EXPECT_TRUE(uh::WaitUntil(30000, [&] { return !wt::FileExists(box.Folder()) && !wt::FileExists(box.Script()); }))
-            << "the removal script did not finish; left: " << uh::DiffMaps({}, uh::Tree(box.Folder()));
+    if (wt::NtFamily()) {
+        EXPECT_TRUE(
+            wt::WaitUntil(30000, [&] { return !wt::FileExists(box.Folder()) && !wt::FileExists(box.Script()); }))
+            << "the removal script did not finish; left: " << wt::DiffMaps({}, wt::FolderTree(box.Folder()));
     } else {
         // Wine's cmd.exe takes the quoted path behind the 95 family's
         // "start /wait" for a window title and waits there (Windows 95's own
         // START does not), so only the script's existence is looked at here.
-        EXPECT_TRUE(uh::WaitUntil(10000, [&] { return wt::FileExists(box.Script()); }));
+        EXPECT_TRUE(wt::WaitUntil(10000, [&] { return wt::FileExists(box.Script()); }));
         EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
     }
 
-    uh::RegistryState after = uh::Registry();
+    wt::RegistryState after = wt::ReadRegistryState();
     std::string report;
-    std::string unexpected = rt::Unexpected(before, after, &report);
+    std::string unexpected = wt::UnexpectedDifferences(before, after, &report);
     printf("Differences after the round trip:\n%s", report.c_str());
     EXPECT_EQ("", unexpected);
-    EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders()));
+    EXPECT_EQ("", wt::DiffMaps(links, wt::ShellFolders()));
     EXPECT_EQ("Foreign.zip", wt::ReadString(HKEY_CLASSES_ROOT, ".zip", ""));
     EXPECT_EQ("Foreign.cab", wt::ReadString(HKEY_CLASSES_ROOT, ".cab", ""));
 }

@@ -10,8 +10,8 @@
 
 #include <string>
 
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -25,18 +25,18 @@ std::string Doubled(std::string path)
 std::string ExpectedScript(const std::string& exePath, const std::string& folderPath, const std::string& scriptPath)
 {
     std::string exe = "\"" + Doubled(exePath) + "\"", folder = "\"" + Doubled(folderPath) + "\"";
-    std::string s = (uh::NtFamily() ? "" : "start /wait ") + exe + " /wait\r\n";
+    std::string s = (wt::NtFamily() ? "" : "start /wait ") + exe + " /wait\r\n";
     for (int i = 0; i < 5; ++i)
         s += "del " + exe + "\r\nrd " + folder + "\r\nif not exist " + exe + " goto done\r\n";
     return s + ":done\r\nif exist " + exe + " " + exe + " /warning\r\ndel \"" + Doubled(scriptPath) + "\"";
 }
 
-std::string ExpectedCommand(const uh::Sandbox& box)
+std::string ExpectedCommand(const wt::Sandbox& box)
 {
     std::string script = "\"" + box.Script() + "\"";
-    if (uh::NtFamily())
+    if (wt::NtFamily())
         script = "\"" + script + "\"";
-    return "\"" + wt::Env("COMSPEC") + (uh::NtFamily() ? "\" /d /v:off /c " : "\" /c ") + script + "\r\n";
+    return "\"" + wt::Env("COMSPEC") + (wt::NtFamily() ? "\" /d /v:off /c " : "\" /c ") + script + "\r\n";
 }
 
 // A folder name with blanks, a Chinese name, a percent sign, '&' and
@@ -44,7 +44,7 @@ std::string ExpectedCommand(const uh::Sandbox& box)
 std::string AwkwardName() { return wt::Acp(u8"测试 100% & (x)"); }
 
 // The uninstall run up to its exit, with the list given.
-void Uninstall(const uh::Sandbox& box, const std::string& list)
+void Uninstall(const wt::Sandbox& box, const std::string& list)
 {
     box.WriteList(list);
     wt::Child child;
@@ -54,7 +54,7 @@ void Uninstall(const uh::Sandbox& box, const std::string& list)
 
 TEST(RemovalScript, BytesAndInterpreterCommandOfTheFamily)
 {
-    uh::Sandbox box(AwkwardName(), "temp & more");
+    wt::Sandbox box(AwkwardName(), "temp & more");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
     Uninstall(box, "Molvane.exe\r\n");
@@ -66,7 +66,7 @@ TEST(RemovalScript, BytesAndInterpreterCommandOfTheFamily)
 
 TEST(RemovalScript, ExecutableInTheDriveRoot)
 {
-    uh::Sandbox box("unused");
+    wt::Sandbox box("unused");
     box.RecordInterpreter();
     const std::string exe = "C:\\Uninstall.exe";
     ASSERT_TRUE(wt::CopyOne(wt::Join(wt::ProbeDir(), "Uninstall.exe"), exe));
@@ -74,7 +74,7 @@ TEST(RemovalScript, ExecutableInTheDriveRoot)
     wt::WriteWholeFile("C:\\uninstall root file.txt", "x");
     wt::Child child;
     ASSERT_TRUE(wt::Start(child, "\"" + exe + "\"", box.Root()));
-    uh::Answer(child, IDYES);
+    wt::AnswerConfirmation(child, IDYES);
     EXPECT_EQ(0u, child.Wait(20000));
     EXPECT_NE("", box.AwaitRecordedCommand());
     EXPECT_EQ(ExpectedScript(exe, "C:\\", box.Script()), wt::ReadWholeFile(box.Script()));
@@ -104,14 +104,14 @@ std::string ManualDeletionText(const std::string& path)
 
 // The uninstall run up to the message it shows when the script cannot run;
 // the message is checked and closed.
-void UninstallToMessage(const uh::Sandbox& box, const std::string& list)
+void UninstallToMessage(const wt::Sandbox& box, const std::string& list)
 {
     box.WriteList(list);
     wt::Child child;
     box.Run(child, IDYES);
     HWND message = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
     ASSERT_TRUE(message != nullptr) << "no manual-deletion message";
-    EXPECT_EQ(uh::Caption(), wt::Text(message));
+    EXPECT_EQ(wt::UninstallCaption(), wt::Text(message));
     EXPECT_EQ(ManualDeletionText(box.Exe()), wt::MessageBoxText(message));
     EXPECT_TRUE(GetDlgItem(message, IDOK) != nullptr);
     EXPECT_TRUE(GetDlgItem(message, IDCANCEL) == nullptr);
@@ -137,7 +137,7 @@ TEST(RemovalScript, FolderNamesCarriedOrTold)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string(c.install) + " | " + c.temp);
-        uh::Sandbox box(c.install, c.temp);
+        wt::Sandbox box(c.install, c.temp);
         box.RecordInterpreter();
         wt::MakeInstallFolder(box.Folder());
         if (c.carried) {
@@ -160,7 +160,7 @@ TEST(RemovalScript, FolderNamesCarriedOrTold)
 TEST(RemovalScript, ScriptThatCannotRunIsNeverSilent)
 {
     {
-        uh::Sandbox box("install");
+        wt::Sandbox box("install");
         ScopedInterpreter nothing("C:\\nowhere\\cmd.exe");
         wt::MakeInstallFolder(box.Folder());
         UninstallToMessage(box, "Molvane.exe\r\n");
@@ -168,7 +168,7 @@ TEST(RemovalScript, ScriptThatCannotRunIsNeverSilent)
         EXPECT_TRUE(wt::FileExists(box.Exe()));
     }
     {
-        uh::Sandbox box("install", "gone");
+        wt::Sandbox box("install", "gone");
         RemoveDirectoryA(wt::Join(box.Root(), "gone").c_str());
         wt::MakeInstallFolder(box.Folder());
         UninstallToMessage(box, "Molvane.exe\r\n");
@@ -181,7 +181,7 @@ TEST(RemovalScript, ScriptThatCannotRunIsNeverSilent)
 // Windows folder (Wine has none: a recording stand-in takes its place).
 TEST(RemovalScript, NoComspecStartsTheWindowsFoldersCommandCom)
 {
-    if (uh::NtFamily())
+    if (wt::NtFamily())
         GTEST_SKIP() << "the NT family's fall-back runs the real cmd (SelfRemoval)";
     char windows[MAX_PATH];
     ASSERT_NE(0u, GetWindowsDirectoryA(windows, sizeof windows));
@@ -189,7 +189,7 @@ TEST(RemovalScript, NoComspecStartsTheWindowsFoldersCommandCom)
     ASSERT_TRUE(wt::CopyOne(wt::Join(wt::ReleaseDir(), "Molvane.exe"), standIn));
     for (const char* value : {(const char*)nullptr, ""}) {
         DeleteFileA(log.c_str());
-        uh::Sandbox box("install");
+        wt::Sandbox box("install");
         ScopedInterpreter none(value);
         wt::MakeInstallFolder(box.Folder());
         Uninstall(box, "Molvane.exe\r\n");
@@ -204,17 +204,17 @@ TEST(RemovalScript, NoComspecStartsTheWindowsFoldersCommandCom)
 // on the NUL device: a character device, no console, writes accepted.
 TEST(RemovalScript, InterpreterOfThe95FamilyGetsTheNulDevice)
 {
-    if (uh::NtFamily())
+    if (wt::NtFamily())
         GTEST_SKIP() << "the NT family starts the interpreter hidden with its own handles";
-    uh::Sandbox box("install");
+    wt::Sandbox box("install");
     std::string reporter = wt::Join(box.Root(), "reporter\\handle_report.exe");
     wt::MakeDirs(wt::Join(box.Root(), "reporter"));
-    ASSERT_TRUE(wt::CopyOne(wt::Join(wt::FromUnix(wt::Env("MOLVANE_TOOLS_DIR")), "handle_report.exe"), reporter));
+    ASSERT_TRUE(wt::CopyOne(wt::Join(wt::TestBinaryFolder(), "handle_report.exe"), reporter));
     ScopedInterpreter interpreter(reporter.c_str());
     wt::MakeInstallFolder(box.Folder());
     Uninstall(box, "Molvane.exe\r\n");
     std::string report = wt::Join(box.Root(), "reporter\\handles.txt");
-    EXPECT_TRUE(uh::WaitUntil(10000, [&] { return wt::FileExists(report); }));
+    EXPECT_TRUE(wt::WaitUntil(10000, [&] { return wt::FileExists(report); }));
     Sleep(200);
     EXPECT_EQ("input 2 0 1\r\noutput 2 0 1\r\nerror 2 0 1\r\nsame 1\r\n", wt::ReadWholeFile(report));
 }
@@ -223,23 +223,23 @@ class SelfRemoval : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!uh::NtFamily())
+        if (!wt::NtFamily())
             GTEST_SKIP() << "Wine's start cannot run the 95-family script";
     }
     // Any box that the /warning run shows.
-    static std::vector<HWND> WarningBoxes() { return uh::WindowsWithCaption("#32770", uh::Caption()); }
+    static std::vector<HWND> WarningBoxes() { return wt::WindowsWithCaption("#32770", wt::UninstallCaption()); }
 
     // Runs the uninstaller with the real interpreter and reads the script
     // while the /wait run keeps it from running on.
-    void RunAndKeepScript(const uh::Sandbox& box, const std::string& list)
+    void RunAndKeepScript(const wt::Sandbox& box, const std::string& list)
     {
         Uninstall(box, list);
         script = wt::ReadWholeFile(box.Script());
     }
     // Waits for the script to end, watching for warning boxes meanwhile.
-    bool WaitScriptGone(const uh::Sandbox& box, bool* sawBox)
+    bool WaitScriptGone(const wt::Sandbox& box, bool* sawBox)
     {
-        return uh::WaitUntil(30000, [&] {
+        return wt::WaitUntil(30000, [&] {
             if (!WarningBoxes().empty())
                 *sawBox = true;
             return !wt::FileExists(box.Script());
@@ -250,7 +250,7 @@ protected:
 
 TEST_F(SelfRemoval, ExecutableFolderAndScriptGo)
 {
-    uh::Sandbox box(AwkwardName(), "temp & more");
+    wt::Sandbox box(AwkwardName(), "temp & more");
     wt::MakeInstallFolder(box.Folder());
     wt::MakeDirs(box.Path("sub"));
     wt::WriteWholeFile(box.Path("sub\\file.txt"), "x");
@@ -258,7 +258,7 @@ TEST_F(SelfRemoval, ExecutableFolderAndScriptGo)
     EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), script);
     bool sawBox = false;
     EXPECT_TRUE(WaitScriptGone(box, &sawBox));
-    EXPECT_TRUE(uh::WaitUntil(10000, [&] { return !wt::FileExists(box.Folder()); }));
+    EXPECT_TRUE(wt::WaitUntil(10000, [&] { return !wt::FileExists(box.Folder()); }));
     EXPECT_FALSE(wt::FileExists(box.Exe()));
     EXPECT_FALSE(sawBox);
 }
@@ -268,21 +268,21 @@ TEST_F(SelfRemoval, NoComspecRunsTheSystemFoldersCmd)
 {
     for (const char* value : {(const char*)nullptr, ""}) {
         SCOPED_TRACE(value ? "empty" : "unset");
-        uh::Sandbox box("install");
+        wt::Sandbox box("install");
         ScopedInterpreter none(value);
         wt::MakeInstallFolder(box.Folder());
         RunAndKeepScript(box, "Molvane.exe\r\nxqvext.dll\r\n");
         EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), script);
         bool sawBox = false;
         EXPECT_TRUE(WaitScriptGone(box, &sawBox));
-        EXPECT_TRUE(uh::WaitUntil(10000, [&] { return !wt::FileExists(box.Folder()); }));
+        EXPECT_TRUE(wt::WaitUntil(10000, [&] { return !wt::FileExists(box.Folder()); }));
         EXPECT_FALSE(sawBox);
     }
 }
 
 TEST_F(SelfRemoval, UnlistedUserFileKeepsTheFolderSilently)
 {
-    uh::Sandbox box("install");
+    wt::Sandbox box("install");
     wt::MakeInstallFolder(box.Folder());
     wt::WriteWholeFile(box.Path("my notes.txt"), "mine");
     RunAndKeepScript(box, "Molvane.exe\r\nxqvext.dll\r\n");
@@ -296,7 +296,7 @@ TEST_F(SelfRemoval, UnlistedUserFileKeepsTheFolderSilently)
 
 TEST_F(SelfRemoval, LockedExecutableSurvivesAndIsNamedOnce)
 {
-    uh::Sandbox box("install");
+    wt::Sandbox box("install");
     wt::MakeInstallFolder(box.Folder());
     // Held open without delete sharing, as a virus scanner might.
     HANDLE held = CreateFileA(box.Exe().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -305,7 +305,7 @@ TEST_F(SelfRemoval, LockedExecutableSurvivesAndIsNamedOnce)
     EXPECT_EQ(ExpectedScript(box.Exe(), box.Folder(), box.Script()), script);
 
     std::vector<HWND> boxes;
-    ASSERT_TRUE(uh::WaitUntil(30000, [&] { return !(boxes = WarningBoxes()).empty(); }));
+    ASSERT_TRUE(wt::WaitUntil(30000, [&] { return !(boxes = WarningBoxes()).empty(); }));
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(wt::Gbk(u8"卸载已经完成") + "\n" + wt::Gbk(u8"你应该手动删除 ") + box.Exe(), wt::MessageBoxText(boxes[0]));
     wt::Screenshot(boxes[0], "uninstall_locked_warning");

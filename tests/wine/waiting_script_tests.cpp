@@ -10,8 +10,8 @@
 #include <string>
 
 #include "support/dialog_driver.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ protected:
     }
     std::string Log() const { return wt::Join(box.Root(), "probe.log"); }
 
-    uh::Sandbox box{"Molvane"};
+    wt::Sandbox box{"Molvane"};
 };
 
 TEST_F(WaitingScript, AfterASetupAMissingListIsTheListMessage)
@@ -58,8 +58,8 @@ TEST_F(WaitingScript, AfterASetupAMissingListIsTheListMessage)
     SetUpAgain();
     ASSERT_EQ(script, wt::ReadWholeFile(box.Script()));
     ASSERT_TRUE(DeleteFileA(box.Path("Uninstall.lst").c_str()));
-    uh::RegistryState before = uh::Registry();
-    auto links = uh::ShellFolders();
+    wt::RegistryState before = wt::ReadRegistryState();
+    auto links = wt::ShellFolders();
     std::string command = box.RecordedCommand();
 
     wt::Child child;
@@ -70,8 +70,8 @@ TEST_F(WaitingScript, AfterASetupAMissingListIsTheListMessage)
     PostMessageA(error, WM_COMMAND, IDOK, 0);
     EXPECT_EQ((DWORD)ExitNoList, child.Wait(20000));
 
-    EXPECT_EQ("", uh::Diff(before, uh::Registry()));
-    EXPECT_EQ("", uh::DiffMaps(links, uh::ShellFolders()));
+    EXPECT_EQ("", wt::DiffRegistryStates(before, wt::ReadRegistryState()));
+    EXPECT_EQ("", wt::DiffMaps(links, wt::ShellFolders()));
     EXPECT_EQ(command, box.RecordedCommand());
     EXPECT_EQ(script, wt::ReadWholeFile(box.Script()));
     EXPECT_TRUE(wt::FileExists(box.Exe()));
@@ -89,7 +89,7 @@ TEST_F(WaitingScript, AnUninstallEndedBeforeItsScriptStartedIsCompletedByTheNext
     unsigned long steps = 0;
     {
         wt::WriteWholeFile(Log(), "");
-        uh::ScopedEnv tracing("MOLVANE_FAULT_TRACE", "1");
+        wt::ScopedEnv tracing("MOLVANE_FAULT_TRACE", "1");
         ASSERT_EQ(0u, Uninstall());
         steps = (unsigned long)wt::LogDetails(Log(), "FaultPoint").size();
     }
@@ -100,7 +100,7 @@ TEST_F(WaitingScript, AnUninstallEndedBeforeItsScriptStartedIsCompletedByTheNext
         SetUpAgain();
         std::string started = box.RecordedCommand();
         {
-            uh::ScopedEnv fault("MOLVANE_FAULT_AFTER", std::to_string(kill));
+            wt::ScopedEnv fault("MOLVANE_FAULT_AFTER", std::to_string(kill));
             ASSERT_EQ(KilledAtFaultPoint, Uninstall());
         }
         EXPECT_NE("", wt::ReadWholeFile(box.Script()));
@@ -110,7 +110,7 @@ TEST_F(WaitingScript, AnUninstallEndedBeforeItsScriptStartedIsCompletedByTheNext
 
         wt::Child child;
         box.Run(child, IDYES);
-        EXPECT_TRUE(uh::MessageOrEnd(child) == nullptr) << "a message";
+        EXPECT_TRUE(wt::MessageOrEnd(child) == nullptr) << "a message";
         EXPECT_EQ(0u, child.Wait(20000));
         EXPECT_NE(started, box.AwaitRecordedCommand()) << "no script started";
         EXPECT_FALSE(wt::FileExists(box.Path("Uninstall.lst")));

@@ -28,13 +28,13 @@
 
 #include "res/resource_ids.h"
 #include "support/dialog_driver.h"
+#include "support/uninstall_harness.h"
 #include "support/wine_test.h"
-#include "uninstall_harness.h"
 
 namespace {
 
-const std::string AppPathKey = std::string(uh::AppPathsKey()) + "\\Molvane.exe";
-const std::string EntryKey = std::string(uh::UninstallKey()) + "\\Molvane archiver";
+const std::string AppPathKey = std::string(wt::AppPathsKey()) + "\\Molvane.exe";
+const std::string EntryKey = std::string(wt::UninstallKey()) + "\\Molvane archiver";
 const std::string ApprovedKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
 const char ShellExtensionClass[] = "{5C1E7A42-3B9D-4F60-A2C8-71D4E09B6F35}";
 
@@ -88,8 +88,8 @@ struct MachineState {
     wt::RegSnapshot appPaths, uninstall, approved;
     static MachineState Now()
     {
-        return {wt::Snapshot(HKEY_LOCAL_MACHINE, uh::AppPathsKey()), wt::Snapshot(HKEY_LOCAL_MACHINE, uh::UninstallKey()),
-                wt::Snapshot(HKEY_LOCAL_MACHINE, ApprovedKey)};
+        return {wt::Snapshot(HKEY_LOCAL_MACHINE, wt::AppPathsKey()),
+                wt::Snapshot(HKEY_LOCAL_MACHINE, wt::UninstallKey()), wt::Snapshot(HKEY_LOCAL_MACHINE, ApprovedKey)};
     }
     std::string DiffTo(const MachineState& after) const
     {
@@ -98,9 +98,9 @@ struct MachineState {
     }
 };
 
-std::string AllUsersGroup() { return wt::Join(uh::ShellFolder(CSIDL_COMMON_PROGRAMS), "Molvane"); }
-std::string UserGroup() { return wt::Join(uh::ShellFolder(CSIDL_PROGRAMS), "Molvane"); }
-std::string DesktopLink() { return wt::Join(uh::ShellFolder(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk"); }
+std::string AllUsersGroup() { return wt::Join(wt::ShellFolder(CSIDL_COMMON_PROGRAMS), "Molvane"); }
+std::string UserGroup() { return wt::Join(wt::ShellFolder(CSIDL_PROGRAMS), "Molvane"); }
+std::string DesktopLink() { return wt::Join(wt::ShellFolder(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk"); }
 
 // An administrator's silent setup from folder, its folder window ended.
 void SetUpAsAdministrator(const std::string& folder)
@@ -140,7 +140,7 @@ protected:
     void SetUp() override
     {
         RemoveEveryTrace();
-        box.reset(new uh::Sandbox("install"));
+        box.reset(new wt::Sandbox("install"));
         box->RecordInterpreter();
         wt::MakeInstallFolder(box->Folder(), wt::Build::Probe);
     }
@@ -155,13 +155,13 @@ protected:
     void LoseRights()
     {
         locked.reset(new ReadOnlyMachineKeys({AppPathKey, EntryKey, ApprovedKey}));
-        denied.reset(new uh::ScopedEnv("MOLVANE_DENIED_FOLDER", uh::ShellFolder(CSIDL_COMMON_PROGRAMS)));
+        denied.reset(new wt::ScopedEnv("MOLVANE_DENIED_FOLDER", wt::ShellFolder(CSIDL_COMMON_PROGRAMS)));
     }
     // The keys get their security back before they are removed.
     void Restore() { locked.reset(); }
-    std::unique_ptr<uh::Sandbox> box;
+    std::unique_ptr<wt::Sandbox> box;
     std::unique_ptr<ReadOnlyMachineKeys> locked;
-    std::unique_ptr<uh::ScopedEnv> denied;
+    std::unique_ptr<wt::ScopedEnv> denied;
 };
 
 // Setup with its dialogs, confirmed with a desktop shortcut: the user's
@@ -184,7 +184,7 @@ TEST_F(WithoutMachineRights, SetupDoesTheUsersPartAndLeavesTheMachinesAlone)
             MakeEmptyKey(AppPathKey);
             MakeEmptyKey(EntryKey);
         }
-        std::map<std::string, std::string> allUsersBefore = uh::Tree(AllUsersGroup());
+        std::map<std::string, std::string> allUsersBefore = wt::FolderTree(AllUsersGroup());
         LoseRights();
         MachineState before = MachineState::Now();
 
@@ -206,7 +206,7 @@ TEST_F(WithoutMachineRights, SetupDoesTheUsersPartAndLeavesTheMachinesAlone)
 
         // The machine's part: as it was.
         EXPECT_EQ("", before.DiffTo(MachineState::Now()));
-        EXPECT_EQ("", uh::DiffMaps(allUsersBefore, uh::Tree(AllUsersGroup()))) << "the all-users group changed";
+        EXPECT_EQ("", wt::DiffMaps(allUsersBefore, wt::FolderTree(AllUsersGroup()))) << "the all-users group changed";
         if (registeredBefore) {
             EXPECT_EQ(wt::Join(earlier, "Molvane.exe"), wt::ReadString(HKEY_LOCAL_MACHINE, AppPathKey, ""));
         } else {
@@ -239,7 +239,7 @@ TEST_F(WithoutMachineRights, UninstallRemovesTheUsersPartAndLeavesTheMachinesEnt
     ASSERT_TRUE(wt::FileExists(AllUsersGroup()));
     ASSERT_TRUE(wt::FileExists(UserGroup()));
     ASSERT_NE("<missing>", wt::ReadString(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClass));
-    std::map<std::string, std::string> allUsersBefore = uh::Tree(AllUsersGroup());
+    std::map<std::string, std::string> allUsersBefore = wt::FolderTree(AllUsersGroup());
     LoseRights();
     MachineState before = MachineState::Now();
     box->WriteList("Molvane.exe\r\nxqvext.dll\r\n");
@@ -252,7 +252,7 @@ TEST_F(WithoutMachineRights, UninstallRemovesTheUsersPartAndLeavesTheMachinesEnt
     EXPECT_EQ("", before.DiffTo(MachineState::Now()));
     EXPECT_EQ(wt::Join(box->Folder(), "Molvane.exe"), wt::ReadString(HKEY_LOCAL_MACHINE, AppPathKey, ""));
     EXPECT_EQ("\"" + box->Exe() + "\"", wt::ReadString(HKEY_LOCAL_MACHINE, EntryKey, "UninstallString"));
-    EXPECT_EQ("", uh::DiffMaps(allUsersBefore, uh::Tree(AllUsersGroup()))) << "the all-users group changed";
+    EXPECT_EQ("", wt::DiffMaps(allUsersBefore, wt::FolderTree(AllUsersGroup()))) << "the all-users group changed";
     EXPECT_EQ("<missing>", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
     EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, "Molvane"));
     EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, std::string("CLSID\\") + ShellExtensionClass));

@@ -14,7 +14,8 @@ struct RegValue {
     std::string data;
     bool operator==(const RegValue& o) const { return type == o.type && data == o.data; }
 };
-using RegSnapshot = std::map<std::string, std::map<std::string, RegValue>>;
+using RegValues = std::map<std::string, RegValue>;  // by value name
+using RegSnapshot = std::map<std::string, RegValues>;  // by key path
 // Keys are listed in lower case (the registry ignores case); a key without
 // values is listed with an empty map.
 RegSnapshot Snapshot(HKEY root, const std::string& path);

@@ -4,8 +4,8 @@
 // run's desktop is kept open until the suite ends (support/desktop.cpp).
 #include <gtest/gtest.h>
 
-#include "support/desktop.h"
-#include "support/windows_version.h"
+#include "desktop.h"
+#include "windows_version.h"
 
 namespace {
 

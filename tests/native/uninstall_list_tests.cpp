@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "native/lead_bytes.h"
+#include "native/support/lead_bytes.h"
 #include "support/platform.h"
 #include "uninstall/uninstall_list.h"
 

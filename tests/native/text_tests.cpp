@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "native/lead_bytes.h"
+#include "native/support/lead_bytes.h"
 #include "support/text.h"
 
 namespace {

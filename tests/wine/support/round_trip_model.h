@@ -14,19 +14,20 @@
 #include <utility>
 #include <vector>
 
+#include "archive_tables.h"
 #include "registry/registry.h"
-#include "support/wine_test.h"
 #include "uninstall_harness.h"
+#include "wine_test.h"
 
-namespace rt {
+namespace wt {
 
 // How the snapshots handed to the model hold names and texts: as the narrow
-// calls read them (uh::Registry, wt::Snapshot), or exact in every character
-// (wt::ExactSnapshot), as the program copies another program's values.
-enum class Form { Narrow, Exact };
-inline Form& SnapshotForm()
+// calls read them (ReadRegistryState, Snapshot), or exact in every character
+// (ExactSnapshot), as the program copies another program's values.
+enum class RegistryForm { Narrow, Exact };
+inline RegistryForm& SnapshotForm()
 {
-    static Form form = Form::Narrow;
+    static RegistryForm form = RegistryForm::Narrow;
     return form;
 }
 
@@ -60,39 +61,8 @@ inline bool EmptyKeyAllowed(const std::string& key)
     return false;
 }
 
-// The twelve types' extensions in flag order; the first is the native one,
-// the second ZIP.
-inline const std::vector<std::vector<std::string>>& TypeExtensions()
-{
-    static const std::vector<std::vector<std::string>> types = {
-        {".xqv"}, {".zip"}, {".cab"}, {".arj"}, {".lzh", ".lha"}, {".ace"}, {".tar"}, {".gz", ".tgz"},
-        {".uue", ".xxe", ".uu"}, {".bz2", ".tbz2", ".bz", ".tbz"}, {".jar"}, {".iso"}};
-    return types;
-}
-
-inline std::string Volume(int i)
-{
-    char name[8];
-    snprintf(name, sizeof name, ".x%02d", i);
-    return name;
-}
-
-inline const std::string& NativeTemplateBytes()
-{
-    static const unsigned char bytes[20] = {'X', 'q', 'v', '!', 0x1A, 0x07, 0x00, 0xCF, 0x90, 0x73,
-                                            0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    static const std::string s((const char*)bytes, sizeof bytes);
-    return s;
-}
-
-inline const std::string& ZipTemplateBytes()
-{
-    static const std::string s = std::string("PK\x05\x06", 4) + std::string(18, '\0');
-    return s;
-}
-
 // What the setups of a round trip chose.
-struct Context {
+struct RoundTripContext {
     std::set<int> ticked;    // archive types associated by the first and the last setup
     std::set<int> unticked;  // of those, the ones a setup in between gave up
     bool shellIntegration;   // flag 23, the same in every setup
@@ -100,27 +70,24 @@ struct Context {
     int takenVolumes;       // volumes .x00 onward that associating takes
 };
 
-inline Context PlatformContext(std::set<int> ticked, bool shellIntegration, std::set<int> unticked = {})
+inline RoundTripContext PlatformContext(std::set<int> ticked, bool shellIntegration, std::set<int> unticked = {})
 {
-    std::string v = wt::Env("MOLVANE_WINE_VERSION");
+    std::string v = Env("MOLVANE_WINE_VERSION");
     bool nineX = v == "win95" || v == "win98" || v == "winme";
     bool dataBranch = v == "win95" || v == "win98" || v == "nt40";
     return {std::move(ticked), std::move(unticked), shellIntegration, dataBranch, nineX ? 100 : 30};
 }
 
-using Keys = wt::RegSnapshot;
-using Values = std::map<std::string, wt::RegValue>;
-
 // A text of the program's (ANSI code page) as it stores it with REG_SZ, in
 // the form of the snapshots.
-inline wt::RegValue Sz(const std::string& text)
+inline RegValue SnapshotSz(const std::string& text)
 {
-    if (SnapshotForm() == Form::Exact)
-        return {REG_SZ, wt::StoredFromAnsi(text + '\0')};
+    if (SnapshotForm() == RegistryForm::Exact)
+        return {REG_SZ, StoredFromAnsi(text + '\0')};
     return {REG_SZ, text + '\0'};
 }
 
-inline const wt::RegValue* Find(const Keys& keys, const std::string& key, const std::string& name)
+inline const RegValue* FindValue(const RegSnapshot& keys, const std::string& key, const std::string& name)
 {
     auto k = keys.find(key);
     if (k == keys.end())
@@ -131,11 +98,11 @@ inline const wt::RegValue* Find(const Keys& keys, const std::string& key, const 
 
 // As the program reads a value as a text into a buffer of capacity bytes:
 // empty when it is absent or does not fit with its terminator.
-inline std::string TextOf(const wt::RegValue* v, size_t capacity)
+inline std::string TextOf(const RegValue* v, size_t capacity)
 {
     if (!v)
         return "";
-    std::string data = SnapshotForm() == Form::Exact ? wt::NarrowView(*v) : v->data;
+    std::string data = SnapshotForm() == RegistryForm::Exact ? NarrowView(*v) : v->data;
     if (!(data.size() < capacity || (data.size() == capacity && data.back() == '\0')))
         return "";
     return std::string(data.c_str());
@@ -146,29 +113,29 @@ inline bool NamesTheProduct(const std::string& type)
     return lstrcmpiA(type.c_str(), "Molvane") == 0 || lstrcmpiA(type.c_str(), "Molvane.ZIP") == 0;
 }
 
-inline bool PointsAtProduct(const Keys& keys, const std::string& key)
+inline bool PointsAtProduct(const RegSnapshot& keys, const std::string& key)
 {
-    return NamesTheProduct(TextOf(Find(keys, key, ""), 80));
+    return NamesTheProduct(TextOf(FindValue(keys, key, ""), 80));
 }
 
 // A value the program takes whole: name and data fit its buffers.
-inline bool Takeable(const std::string& name, const wt::RegValue& v)
+inline bool Takeable(const std::string& name, const RegValue& v)
 {
-    size_t length = SnapshotForm() == Form::Exact ? wt::CallNameLength(name) : name.size();
+    size_t length = SnapshotForm() == RegistryForm::Exact ? CallNameLength(name) : name.size();
     return length < ValueNameCapacity && v.data.size() <= ValueDataCapacity;
 }
 
-inline bool HasSubKeys(const Keys& keys, const std::string& key)
+inline bool HasSubKeys(const RegSnapshot& keys, const std::string& key)
 {
     auto below = keys.lower_bound(key + "\\");
     return below != keys.end() && below->first.compare(0, key.size() + 1, key + "\\") == 0;
 }
 
 // Whether the record of a key fits (else the key is left alone).
-inline bool RecordFits(const Keys& keys, const std::string& key, bool withShellNew)
+inline bool RecordFits(const RegSnapshot& keys, const std::string& key, bool withShellNew)
 {
     for (const char* name : {"", "Content Type"})
-        if (const wt::RegValue* v = Find(keys, key, name))
+        if (const RegValue* v = FindValue(keys, key, name))
             if (!Takeable(name, *v))
                 return false;
     auto shellNew = keys.find(key + "\\shellnew");
@@ -186,25 +153,25 @@ struct TextRecord {
     std::string type, content;
 };
 
-inline TextRecord NativeRecord(const Keys& before)
+inline TextRecord NativeRecord(const RegSnapshot& before)
 {
     if (!before.count(".xqv"))
         return {false, "", ""};
     if (PointsAtProduct(before, ".xqv"))
         return {true, "", ""};
-    std::string type = TextOf(Find(before, ".xqv", ""), 512);
-    return {true, NamesTheProduct(type) ? "" : type, TextOf(Find(before, ".xqv", "Content Type"), 512)};
+    std::string type = TextOf(FindValue(before, ".xqv", ""), 512);
+    return {true, NamesTheProduct(type) ? "" : type, TextOf(FindValue(before, ".xqv", "Content Type"), 512)};
 }
 
 // The product held the native extension at some time of the round trip.
-inline bool NativeHeld(const Keys& before, const Context& c)
+inline bool NativeHeld(const RegSnapshot& before, const RoundTripContext& c)
 {
     return PointsAtProduct(before, ".xqv") || (c.ticked.count(0) && RecordFits(before, ".xqv", true));
 }
 
 struct AllowedDifference {
     const char* reason;
-    void (*apply)(Keys& expected, const Keys& before, const Context& context);
+    void (*apply)(RegSnapshot& expected, const RegSnapshot& before, const RoundTripContext& context);
 };
 
 inline const AllowedDifference AllowedDifferences[] = {
@@ -213,16 +180,16 @@ inline const AllowedDifference AllowedDifferences[] = {
      "and no \"FileName\" in its ShellNew key. Where the native or ZIP type was ticked with shell integration, "
      "that ShellNew key holds the product's template first, so it is left empty, or with the template as "
      "\"Data\" on Windows 95, 98 and NT 4.0.",
-     [](Keys& e, const Keys& before, const Context& c) {
-         for (size_t type = 0; type < TypeExtensions().size(); ++type)
-             for (const std::string& ext : TypeExtensions()[type]) {
+     [](RegSnapshot& e, const RegSnapshot& before, const RoundTripContext& c) {
+         for (size_t type = 0; type < ArchiveTypeExtensions().size(); ++type)
+             for (const std::string& ext : ArchiveTypeExtensions()[type]) {
                  if (!PointsAtProduct(before, ext))
                      continue;
-                 e[ext][""] = Sz("");
+                 e[ext][""] = SnapshotSz("");
                  e[ext].erase("Content Type");
                  std::string shellNew = ext + "\\shellnew";
                  if (type <= 1 && c.ticked.count((int)type) && c.shellIntegration) {
-                     Values& values = e[shellNew];
+                     RegValues& values = e[shellNew];
                      values.clear();
                      if (c.dataBranch)
                          values["Data"] = {REG_BINARY, type == 0 ? NativeTemplateBytes() : ZipTemplateBytes()};
@@ -235,31 +202,31 @@ inline const AllowedDifference AllowedDifferences[] = {
      "is given up it follows that extension's recorded owner (its default value and, where its text is not "
      "empty, its \"Content Type\", each as they were stored; a volume the product took loses its own), or is "
      "deleted where the native extension had no key or no recorded type.",
-     [](Keys& e, const Keys& before, const Context& c) {
+     [](RegSnapshot& e, const RegSnapshot& before, const RoundTripContext& c) {
          if (!NativeHeld(before, c))
              return;
          TextRecord native = NativeRecord(before);
          bool nativeTaken = c.ticked.count(0) != 0;
          for (int i = 0; i < 100; ++i) {
-             std::string volume = Volume(i);
+             std::string volume = VolumeExtension(i);
              if (!PointsAtProduct(before, volume))
                  continue;
              if (!native.existed || native.type.empty()) {
                  e.erase(volume);
                  continue;
              }
-             Values& values = e[volume];
+             RegValues& values = e[volume];
              if (nativeTaken && i < c.takenVolumes)
                  values.erase("Content Type");
-             values[""] = *Find(before, ".xqv", "");
+             values[""] = *FindValue(before, ".xqv", "");
              if (!native.content.empty())
-                 values["Content Type"] = *Find(before, ".xqv", "Content Type");
+                 values["Content Type"] = *FindValue(before, ".xqv", "Content Type");
          }
      }},
     {"\".rev\" that named the product's recovery-volume type before (in any letter case) has no previous owner "
      "to record: its default value goes, and the key with it where nothing else is left in it.",
-     [](Keys& e, const Keys& before, const Context&) {
-         if (lstrcmpiA(TextOf(Find(before, ".rev", ""), 80).c_str(), "Molvane.REV") != 0)
+     [](RegSnapshot& e, const RegSnapshot& before, const RoundTripContext&) {
+         if (lstrcmpiA(TextOf(FindValue(before, ".rev", ""), 80).c_str(), "Molvane.REV") != 0)
              return;
          e[".rev"].erase("");
          if (e[".rev"].empty() && !HasSubKeys(e, ".rev"))
@@ -267,16 +234,16 @@ inline const AllowedDifference AllowedDifferences[] = {
      }},
 };
 
-inline Keys Expected(const Keys& before, const Context& context)
+inline RegSnapshot ExpectedAfterRoundTrip(const RegSnapshot& before, const RoundTripContext& context)
 {
-    Keys expected = before;
+    RegSnapshot expected = before;
     for (const AllowedDifference& d : AllowedDifferences)
         d.apply(expected, before, context);
     return expected;
 }
 
 // The key and everything below it in keys becomes what from holds there.
-inline void ReplaceTree(Keys& keys, const std::string& top, const Keys& from)
+inline void ReplaceKeyTree(RegSnapshot& keys, const std::string& top, const RegSnapshot& from)
 {
     // ".tbz2" sorts between ".tbz" and ".tbz\\shellnew": the sub-keys are a
     // range of their own.
@@ -295,13 +262,13 @@ inline void ReplaceTree(Keys& keys, const std::string& top, const Keys& from)
 // The product's own "New" template values in the ShellNew key of an
 // extension of the native or the ZIP type: "FileName" naming the template
 // file in folder, or "Data" holding the template's bytes.
-inline bool OwnTemplateValue(const std::string& ext, const std::string& name, const wt::RegValue& v,
+inline bool OwnTemplateValue(const std::string& ext, const std::string& name, const RegValue& v,
                              const std::string& folder)
 {
     bool native = ext == ".xqv";
     if (name == "FileName")
-        return v == Sz(wt::Join(folder, native ? "xqvnew.dat" : "zipnew.dat"));
-    return name == "Data" && v == wt::RegValue{REG_BINARY, native ? NativeTemplateBytes() : ZipTemplateBytes()};
+        return v == SnapshotSz(Join(folder, native ? "xqvnew.dat" : "zipnew.dat"));
+    return name == "Data" && v == RegValue{REG_BINARY, native ? NativeTemplateBytes() : ZipTemplateBytes()};
 }
 
 // Another program took keys back while the product held them: each of them
@@ -311,11 +278,11 @@ inline bool OwnTemplateValue(const std::string& ext, const std::string& name, co
 // native extension back before the product gave that up, the volumes that
 // named the product before (they follow the native extension) stay as they
 // are then too.
-inline void TakenBack(Keys& expected, const Keys& before, const Context& c, const std::set<std::string>& taken,
-                      const Keys& now, const std::string& folder)
+inline void TakenBack(RegSnapshot& expected, const RegSnapshot& before, const RoundTripContext& c,
+                      const std::set<std::string>& taken, const RegSnapshot& now, const std::string& folder)
 {
     for (const std::string& key : taken) {
-        ReplaceTree(expected, key, now);
+        ReplaceKeyTree(expected, key, now);
         auto shellNew = expected.find(key + "\\shellnew");
         if ((key != ".xqv" && key != ".zip") || shellNew == expected.end())
             continue;
@@ -331,15 +298,15 @@ inline void TakenBack(Keys& expected, const Keys& before, const Context& c, cons
     if (!taken.count(".xqv") || c.unticked.count(0))
         return;
     for (int i = 0; i < 100; ++i)
-        if (PointsAtProduct(before, Volume(i)))
-            ReplaceTree(expected, Volume(i), now);
+        if (PointsAtProduct(before, VolumeExtension(i)))
+            ReplaceKeyTree(expected, VolumeExtension(i), now);
 }
 
 // Every value below the keys whose data holds the folder's path, as the
 // program stores its texts: what names the installation folder.
-inline std::string ValuesNaming(const Keys& keys, const std::string& folder)
+inline std::string ValuesNaming(const RegSnapshot& keys, const std::string& folder)
 {
-    std::string stored = SnapshotForm() == Form::Exact ? wt::StoredFromAnsi(folder) : folder;
+    std::string stored = SnapshotForm() == RegistryForm::Exact ? StoredFromAnsi(folder) : folder;
     std::string out;
     for (auto& [key, values] : keys)
         for (auto& [name, v] : values)
@@ -348,7 +315,7 @@ inline std::string ValuesNaming(const Keys& keys, const std::string& folder)
     return out;
 }
 
-inline std::string Model()
+inline std::string DescribeModel()
 {
     std::string out;
     for (const AllowedDifference& d : AllowedDifferences)
@@ -361,8 +328,8 @@ inline std::string Model()
 
 // Every difference between what the model expects and what is there, one
 // line each; allowed ones (the empty keys above) are marked.
-inline std::vector<std::pair<std::string, bool>> Differences(const Keys& expected, const Keys& after,
-                                                             const std::string& root)
+inline std::vector<std::pair<std::string, bool>> KeyDifferences(const RegSnapshot& expected,
+                                                                const RegSnapshot& after, const std::string& root)
 {
     std::vector<std::pair<std::string, bool>> out;
     for (auto& [key, values] : after) {
@@ -391,20 +358,20 @@ inline std::vector<std::pair<std::string, bool>> Differences(const Keys& expecte
 
 inline void SeedForeignOwners()
 {
-    wt::SetString(HKEY_CLASSES_ROOT, ".zip", "", "Foreign.zip");
-    wt::SetString(HKEY_CLASSES_ROOT, ".zip", "Content Type", "application/x-foreign-zip");
-    wt::SetString(HKEY_CLASSES_ROOT, ".zip\\ShellNew", "NullFile", "");
-    wt::SetString(HKEY_CLASSES_ROOT, "Foreign.zip\\shell\\open\\command", "", "foreign.exe \"%1\"");
-    wt::SetString(HKEY_CLASSES_ROOT, ".cab", "", "Foreign.cab");
-    wt::SetString(HKEY_CLASSES_ROOT, "Foreign.cab\\shell\\open\\command", "", "foreign.exe \"%1\"");
-    wt::SetString(HKEY_CLASSES_ROOT, ".iso", "", "Foreign.iso");
-    wt::SetString(HKEY_CLASSES_ROOT, ".iso", "Content Type", "application/x-iso9660-image");
-    wt::SetString(HKEY_CLASSES_ROOT, ".rev", "", "Foreign.rev");
-    wt::SetString(HKEY_CLASSES_ROOT, ".rev\\OpenWithProgids", "Foreign.rev", "");
-    wt::SetString(HKEY_CLASSES_ROOT, ".x05", "", "Foreign.Volume");
-    wt::SetString(HKEY_CLASSES_ROOT, ".x05", "Content Type", "application/x-foreign-volume");
+    SetString(HKEY_CLASSES_ROOT, ".zip", "", "Foreign.zip");
+    SetString(HKEY_CLASSES_ROOT, ".zip", "Content Type", "application/x-foreign-zip");
+    SetString(HKEY_CLASSES_ROOT, ".zip\\ShellNew", "NullFile", "");
+    SetString(HKEY_CLASSES_ROOT, "Foreign.zip\\shell\\open\\command", "", "foreign.exe \"%1\"");
+    SetString(HKEY_CLASSES_ROOT, ".cab", "", "Foreign.cab");
+    SetString(HKEY_CLASSES_ROOT, "Foreign.cab\\shell\\open\\command", "", "foreign.exe \"%1\"");
+    SetString(HKEY_CLASSES_ROOT, ".iso", "", "Foreign.iso");
+    SetString(HKEY_CLASSES_ROOT, ".iso", "Content Type", "application/x-iso9660-image");
+    SetString(HKEY_CLASSES_ROOT, ".rev", "", "Foreign.rev");
+    SetString(HKEY_CLASSES_ROOT, ".rev\\OpenWithProgids", "Foreign.rev", "");
+    SetString(HKEY_CLASSES_ROOT, ".x05", "", "Foreign.Volume");
+    SetString(HKEY_CLASSES_ROOT, ".x05", "Content Type", "application/x-foreign-volume");
     // A key without a default value, and one whose default expands.
-    wt::SetString(HKEY_CLASSES_ROOT, ".arj", "Content Type", "application/x-arj");
+    SetString(HKEY_CLASSES_ROOT, ".arj", "Content Type", "application/x-arj");
     HKEY key;
     if (RegCreateKeyExA(HKEY_CLASSES_ROOT, ".lzh", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
         static const char expandable[] = "%SystemRoot%\\foreign.lzh";
@@ -415,39 +382,39 @@ inline void SeedForeignOwners()
 
 // The context of a setup with the stored defaults: every type ticked (".iso"
 // only where no other program holds it) and shell integration on.
-inline Context DefaultSetupContext(const Keys& classesBefore)
+inline RoundTripContext DefaultSetupContext(const RegSnapshot& classesBefore)
 {
     std::set<int> ticked;
     for (int t = 0; t < 12; ++t)
         ticked.insert(t);
-    if (!TextOf(Find(classesBefore, ".iso", ""), 80).empty() && !PointsAtProduct(classesBefore, ".iso"))
+    if (!TextOf(FindValue(classesBefore, ".iso", ""), 80).empty() && !PointsAtProduct(classesBefore, ".iso"))
         ticked.erase(11);
     return PlatformContext(ticked, true);
 }
 
 // Every difference between two states of the registry, allowed or not.
-inline std::vector<std::pair<std::string, bool>> AllDifferences(const uh::RegistryState& before,
-                                                                const uh::RegistryState& after,
-                                                                const Context& context)
+inline std::vector<std::pair<std::string, bool>> RoundTripDifferences(const RegistryState& before,
+                                                                      const RegistryState& after,
+                                                                      const RoundTripContext& context)
 {
     std::vector<std::pair<std::string, bool>> all;
-    for (auto& d : Differences(Expected(before.classes, context), after.classes, "HKCR"))
+    for (auto& d : KeyDifferences(ExpectedAfterRoundTrip(before.classes, context), after.classes, "HKCR"))
         all.push_back(d);
-    for (auto& d : Differences(before.user, after.user, "HKCU\\Software"))
+    for (auto& d : KeyDifferences(before.user, after.user, "HKCU\\Software"))
         all.push_back(d);
-    for (auto& d : Differences(before.uninstall, after.uninstall, "HKLM"))
+    for (auto& d : KeyDifferences(before.uninstall, after.uninstall, "HKLM"))
         all.push_back(d);
-    for (auto& d : Differences(before.appPaths, after.appPaths, "HKLM"))
+    for (auto& d : KeyDifferences(before.appPaths, after.appPaths, "HKLM"))
         all.push_back(d);
     return all;
 }
 
 // The differences the model does not allow, one a line; report gets all.
-inline std::string Unexpected(const uh::RegistryState& before, const uh::RegistryState& after,
-                              std::string* report = nullptr)
+inline std::string UnexpectedDifferences(const RegistryState& before, const RegistryState& after,
+                                         std::string* report = nullptr)
 {
     std::string unexpected;
-    for (auto& [line, allowed] : AllDifferences(before, after, DefaultSetupContext(before.classes))) {
+    for (auto& [line, allowed] : RoundTripDifferences(before, after, DefaultSetupContext(before.classes))) {
         if (report)
             *report += (allowed ? "  allowed    " : "  UNEXPECTED ") + line + "\n";
         if (!allowed)
@@ -456,4 +423,4 @@ inline std::string Unexpected(const uh::RegistryState& before, const uh::Registr
     return unexpected;
 }
 
-}  // namespace rt
+}  // namespace wt

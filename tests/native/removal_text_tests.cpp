@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "native/lead_bytes.h"
+#include "native/support/lead_bytes.h"
 #include "uninstall/removal_text.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "kit.h"
-#include "native/error_tally_instance.h"
-#include "native/memory_source.h"
+#include "native/support/error_tally_instance.h"
+#include "native/support/memory_source.h"
 
 namespace {
 

@@ -15,11 +15,9 @@
 #include <vector>
 
 #include "support/exit_codes.h"
-#include "support/wine_test.h"
+#include "wine_test.h"
 
-namespace uh {
-
-inline bool NtFamily() { return wt::NtFamily(); }
+namespace wt {
 
 // Sets an environment variable for the processes the test starts; the old
 // value comes back at the end of the scope.
@@ -27,8 +25,8 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const std::string& value) : name_(name)
     {
-        had_ = wt::Env(name).size() > 0;
-        old_ = wt::Env(name);
+        had_ = Env(name).size() > 0;
+        old_ = Env(name);
         SetEnvironmentVariableA(name, value.c_str());
     }
     ~ScopedEnv() { SetEnvironmentVariableA(name_.c_str(), had_ ? old_.c_str() : nullptr); }
@@ -49,7 +47,7 @@ inline BOOL CALLBACK CollectCaptioned(HWND w, LPARAM lp)
     CaptionSearch* a = (CaptionSearch*)lp;
     char cls[64];
     GetClassNameA(w, cls, sizeof cls);
-    if (IsWindowVisible(w) && lstrcmpiA(cls, a->className) == 0 && wt::Text(w) == *a->caption)
+    if (IsWindowVisible(w) && lstrcmpiA(cls, a->className) == 0 && Text(w) == *a->caption)
         a->found.push_back(w);
     return TRUE;
 }
@@ -62,34 +60,34 @@ inline std::vector<HWND> WindowsWithCaption(const char* className, const std::st
     return search.found;
 }
 
-inline std::string Caption() { return wt::Gbk(u8"卸载 Molvane"); }
+inline std::string UninstallCaption() { return Gbk(u8"卸载 Molvane"); }
 
 // The named mutex that one setup or uninstall at a time holds.
 inline std::string ClaimName()
 {
-    const wt::WindowsVersion& v = wt::RunningWindows();
+    const WindowsVersion& v = RunningWindows();
     return std::string(v.nt && v.major >= 5 ? "Local\\" : "") + "Molvane.Uninstall.Running";
 }
 
 // The manual-deletion message naming what is left.
 inline std::string ManualDeletionText(const std::string& named)
 {
-    return wt::Gbk(u8"卸载已经完成") + "\n" + wt::Gbk(u8"你应该手动删除 ") + named;
+    return Gbk(u8"卸载已经完成") + "\n" + Gbk(u8"你应该手动删除 ") + named;
 }
 
 // Waits for the uninstaller's confirmation box, checks it and answers it;
 // returns once the box is gone.
-inline void Answer(wt::Child& child, int answer, const std::string& question = wt::Gbk(u8"继续卸载 Molvane 吗？"),
-                   const std::string& caption = Caption())
+inline void AnswerConfirmation(Child& child, int answer, const std::string& question = Gbk(u8"继续卸载 Molvane 吗？"),
+                               const std::string& caption = UninstallCaption())
 {
-    HWND box = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
+    HWND box = WaitForWindow(child.pi.dwProcessId, "#32770");
     ASSERT_TRUE(box != nullptr) << "no confirmation";
-    EXPECT_EQ(caption, wt::Text(box));
-    EXPECT_EQ(question, wt::MessageBoxText(box));
+    EXPECT_EQ(caption, Text(box));
+    EXPECT_EQ(question, MessageBoxText(box));
     EXPECT_TRUE(GetDlgItem(box, IDYES) != nullptr);
     EXPECT_TRUE(GetDlgItem(box, IDNO) != nullptr);
     PostMessageA(box, WM_COMMAND, answer, 0);
-    EXPECT_TRUE(wt::WaitGone(box));
+    EXPECT_TRUE(WaitGone(box));
 }
 
 inline bool WaitUntil(DWORD timeoutMs, const std::function<bool()>& done)
@@ -104,11 +102,11 @@ inline bool WaitUntil(DWORD timeoutMs, const std::function<bool()>& done)
 }
 
 // Waits until the child shows a message box or ends; the box, or null.
-inline HWND MessageOrEnd(wt::Child& child, DWORD timeoutMs = 20000)
+inline HWND MessageOrEnd(Child& child, DWORD timeoutMs = 20000)
 {
     HWND box = nullptr;
     WaitUntil(timeoutMs, [&] {
-        box = wt::WaitForWindow(child.pi.dwProcessId, "#32770", 0);
+        box = WaitForWindow(child.pi.dwProcessId, "#32770", 0);
         return box != nullptr || child.Wait(0) != STILL_ACTIVE;
     });
     return box;
@@ -140,7 +138,7 @@ inline std::string UnixPath(const std::string& windowsPath)
 {
     std::string rest = windowsPath.substr(3);
     std::replace(rest.begin(), rest.end(), '\\', '/');
-    return wt::Env("MOLVANE_PREFIX_UNIX") + "/drive_c/" + rest;
+    return Env("MOLVANE_PREFIX_UNIX") + "/drive_c/" + rest;
 }
 
 inline std::string ShellQuoted(const std::string& text) { return "'" + text + "'"; }
@@ -150,10 +148,10 @@ inline std::string ShellQuoted(const std::string& text) { return "'" + text + "'
 // make. True once the script has run to its end.
 inline bool RunOnHost(const std::string& script)
 {
-    std::string prefix = wt::Env("MOLVANE_PREFIX_UNIX");
+    std::string prefix = Env("MOLVANE_PREFIX_UNIX");
     std::string file = prefix + "/host-step.sh", done = prefix + "/host-step.done";
-    DeleteFileA(wt::FromUnix(done).c_str());
-    if (prefix.empty() || !wt::WriteWholeFile(wt::FromUnix(file), script + "\ntouch " + ShellQuoted(done) + "\n"))
+    DeleteFileA(FromUnix(done).c_str());
+    if (prefix.empty() || !WriteWholeFile(FromUnix(file), script + "\ntouch " + ShellQuoted(done) + "\n"))
         return false;
     std::string command = "/bin/sh \"" + file + "\"";
     STARTUPINFOA startup{};
@@ -165,38 +163,39 @@ inline bool RunOnHost(const std::string& script)
     CloseHandle(process.hProcess);
     // Wine's handle of a host process does not tell when it ends; the
     // script's last line does.
-    return WaitUntil(20000, [&] { return wt::FileExists(wt::FromUnix(done)); });
+    return WaitUntil(20000, [&] { return FileExists(FromUnix(done)); });
 }
 
 // The files and folders below a folder, with their contents and read-only,
 // hidden and system attributes: "sub\\name" -> bytes, or "<dir>".
-inline void ListTree(const std::string& folder, const std::string& prefix, std::map<std::string, std::string>& out)
+inline void ListFolderTree(const std::string& folder, const std::string& prefix,
+                           std::map<std::string, std::string>& out)
 {
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(wt::Join(folder, "*").c_str(), &fd);
+    HANDLE h = FindFirstFileA(Join(folder, "*").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE)
         return;
     do {
         std::string name = fd.cFileName;
         if (name == "." || name == "..")
             continue;
-        std::string path = wt::Join(folder, name), key = prefix + name;
+        std::string path = Join(folder, name), key = prefix + name;
         std::string attributes = std::to_string(fd.dwFileAttributes &
                                                 (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             out[key] = "<dir " + attributes + ">";
-            ListTree(path, key + "\\", out);
+            ListFolderTree(path, key + "\\", out);
         } else {
-            out[key] = attributes + ":" + wt::ReadWholeFile(path);
+            out[key] = attributes + ":" + ReadWholeFile(path);
         }
     } while (FindNextFileA(h, &fd));
     FindClose(h);
 }
 
-inline std::map<std::string, std::string> Tree(const std::string& folder)
+inline std::map<std::string, std::string> FolderTree(const std::string& folder)
 {
     std::map<std::string, std::string> out;
-    ListTree(folder, "", out);
+    ListFolderTree(folder, "", out);
     return out;
 }
 
@@ -210,9 +209,9 @@ inline void ExpectGoneOrLeadingTo(const std::string& link, const std::string& ta
     if (gone)
         return;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        EXPECT_EQ(Tree(target), Tree(link)) << link;
+        EXPECT_EQ(FolderTree(target), FolderTree(link)) << link;
     else
-        EXPECT_EQ(wt::ReadWholeFile(target), wt::ReadWholeFile(link)) << link;
+        EXPECT_EQ(ReadWholeFile(target), ReadWholeFile(link)) << link;
 }
 
 inline std::string ShellFolder(int csidl)
@@ -229,7 +228,7 @@ inline std::map<std::string, std::string> ShellFolders()
         std::string folder = ShellFolder(csidl);
         if (folder.empty())
             continue;
-        for (auto& [name, content] : Tree(folder))
+        for (auto& [name, content] : FolderTree(folder))
             out[folder + "\\" + name] = content;
     }
     return out;
@@ -254,7 +253,7 @@ inline std::string DiffMaps(const std::map<std::string, std::string>& before,
 
 // The registry the product touches, whole.
 struct RegistryState {
-    wt::RegSnapshot classes, user, uninstall, appPaths;
+    RegSnapshot classes, user, uninstall, appPaths;
 };
 
 inline const char* UninstallKey() { return "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"; }
@@ -262,7 +261,7 @@ inline const char* AppPathsKey() { return "Software\\Microsoft\\Windows\\Current
 
 // Wine keeps its own session state below Software\\Wine (written when the
 // first window of a process opens); that is the platform's, not the product's.
-inline wt::RegSnapshot WithoutWine(wt::RegSnapshot snapshot)
+inline RegSnapshot WithoutWine(RegSnapshot snapshot)
 {
     for (auto it = snapshot.begin(); it != snapshot.end();)
         it = it->first.rfind("software\\wine", 0) == 0 ? snapshot.erase(it) : std::next(it);
@@ -270,17 +269,17 @@ inline wt::RegSnapshot WithoutWine(wt::RegSnapshot snapshot)
 }
 
 // What changed from one state to the other, a line each; empty when nothing.
-inline std::string Diff(const RegistryState& before, const RegistryState& after)
+inline std::string DiffRegistryStates(const RegistryState& before, const RegistryState& after)
 {
-    return wt::Diff(before.classes, after.classes) + wt::Diff(before.user, after.user) +
-           wt::Diff(before.uninstall, after.uninstall) + wt::Diff(before.appPaths, after.appPaths);
+    return Diff(before.classes, after.classes) + Diff(before.user, after.user) +
+           Diff(before.uninstall, after.uninstall) + Diff(before.appPaths, after.appPaths);
 }
 
-inline RegistryState Registry()
+inline RegistryState ReadRegistryState()
 {
-    return RegistryState{wt::Snapshot(HKEY_CLASSES_ROOT, ""), WithoutWine(wt::Snapshot(HKEY_CURRENT_USER, "Software")),
-                         wt::Snapshot(HKEY_LOCAL_MACHINE, UninstallKey()),
-                         wt::Snapshot(HKEY_LOCAL_MACHINE, AppPathsKey())};
+    return RegistryState{Snapshot(HKEY_CLASSES_ROOT, ""), WithoutWine(Snapshot(HKEY_CURRENT_USER, "Software")),
+                         Snapshot(HKEY_LOCAL_MACHINE, UninstallKey()),
+                         Snapshot(HKEY_LOCAL_MACHINE, AppPathsKey())};
 }
 
 // The numbers of the probe's records of one event, one a line.
@@ -309,37 +308,37 @@ class Sandbox {
 public:
     explicit Sandbox(const std::string& installName, const std::string& tempName = "temp")
         : root_("C:\\uninstall sandbox"),
-          folder_(wt::Join(root_, installName)),
-          temp_(wt::Join(root_, tempName)),
-          recorder_(wt::Join(root_, "recorder"))
+          folder_(Join(root_, installName)),
+          temp_(Join(root_, tempName)),
+          recorder_(Join(root_, "recorder"))
     {
         FinishRemovalScripts();
-        wt::RemoveTree(root_);
-        wt::MakeDirs(temp_);
-        wt::MakeDirs(recorder_);
+        RemoveTree(root_);
+        MakeDirs(temp_);
+        MakeDirs(recorder_);
         RedirectDesktop();
-        wt::CopyOne(wt::Join(wt::ReleaseDir(), "Molvane.exe"), wt::Join(recorder_, "cmd.exe"));
+        CopyOne(Join(ReleaseDir(), "Molvane.exe"), Join(recorder_, "cmd.exe"));
         tmp_.reset(new ScopedEnv("TMP", temp_));
         tempVar_.reset(new ScopedEnv("TEMP", temp_));
-        log_.reset(new ScopedEnv("MOLVANE_TEST_LOG", wt::Join(root_, "probe.log")));
+        log_.reset(new ScopedEnv("MOLVANE_TEST_LOG", Join(root_, "probe.log")));
     }
     // Wine's desktop folder is the Unix home; the tests' links go to a
     // folder in the prefix instead.
     static void RedirectDesktop()
     {
         std::string desktop = "C:\\users\\Public\\uninstall desktop";
-        wt::MakeDirs(desktop);
-        wt::SetString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
-                      "Desktop", desktop);
-        wt::SetString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                      "Desktop", desktop);
+        MakeDirs(desktop);
+        SetString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                  "Desktop", desktop);
+        SetString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                  "Desktop", desktop);
     }
     // A removal script deletes by path, so none may still run when the box
     // is removed or made again under the same name.
     ~Sandbox()
     {
         FinishRemovalScripts();
-        wt::RemoveTree(root_);
+        RemoveTree(root_);
     }
     // Waits until every removal script the test started has ended, that is
     // until no interpreter process of the run is left (the tests start none
@@ -357,27 +356,27 @@ public:
         if (!ended && nt)
             ADD_FAILURE() << "a removal script was still running after " << timeoutMs << " ms";
         for (DWORD pid : Interpreters())
-            wt::EndProcess(pid);
+            EndProcess(pid);
         return ended || !nt;
     }
-    void RecordInterpreter() { comspec_.reset(new ScopedEnv("COMSPEC", wt::Join(recorder_, "cmd.exe"))); }
+    void RecordInterpreter() { comspec_.reset(new ScopedEnv("COMSPEC", Join(recorder_, "cmd.exe"))); }
 
     const std::string& Root() const { return root_; }
     const std::string& Folder() const { return folder_; }
-    std::string Exe() const { return wt::Join(folder_, "Uninstall.exe"); }
-    std::string Script() const { return wt::Join(temp_, "Uninstall_Xqv.Bat"); }
-    std::string Path(const std::string& name) const { return wt::Join(folder_, name); }
+    std::string Exe() const { return Join(folder_, "Uninstall.exe"); }
+    std::string Script() const { return Join(temp_, "Uninstall_Xqv.Bat"); }
+    std::string Path(const std::string& name) const { return Join(folder_, name); }
     // The interpreters of the run: cmd.exe, the start.exe of its "start",
     // and a stand-in named COMMAND.COM.
     static std::vector<DWORD> Interpreters()
     {
         std::vector<DWORD> ids;
         for (const char* name : {"cmd.exe", "start.exe", "COMMAND.COM"})
-            for (DWORD id : wt::ProcessIdsNamed(name))
+            for (DWORD id : ProcessIdsNamed(name))
                 ids.push_back(id);
         return ids;
     }
-    std::string RecordedCommand() const { return wt::ReadWholeFile(wt::Join(recorder_, "Molvane.log")); }
+    std::string RecordedCommand() const { return ReadWholeFile(Join(recorder_, "Molvane.log")); }
     // The stand-in interpreter's command line, once it has run: it writes
     // the line and its end in two steps, so it is read once it has ended.
     std::string AwaitRecordedCommand() const
@@ -385,29 +384,29 @@ public:
         FinishRemovalScripts();
         return RecordedCommand();
     }
-    std::string ProbeLog() const { return wt::ReadWholeFile(wt::Join(root_, "probe.log")); }
+    std::string ProbeLog() const { return ReadWholeFile(Join(root_, "probe.log")); }
 
-    void WriteList(const std::string& bytes) const { wt::WriteWholeFile(Path("Uninstall.lst"), bytes); }
+    void WriteList(const std::string& bytes) const { WriteWholeFile(Path("Uninstall.lst"), bytes); }
 
     // Starts the installed executable in uninstall mode and gives it the answer.
-    void Run(wt::Child& child, int answer) const
+    void Run(Child& child, int answer) const
     {
-        ASSERT_TRUE(wt::Start(child, "\"" + Exe() + "\"", root_));
-        Answer(child, answer);
+        ASSERT_TRUE(Start(child, "\"" + Exe() + "\"", root_));
+        AnswerConfirmation(child, answer);
     }
 
     // Runs the executable with "/warning", checks that its message shows
     // and answers it; returns the exit code.
     DWORD RunWarning() const
     {
-        wt::Child warning;
-        if (!wt::Start(warning, "\"" + Exe() + "\" /warning", root_))
+        Child warning;
+        if (!Start(warning, "\"" + Exe() + "\" /warning", root_))
             return (DWORD)-1;
-        HWND message = wt::WaitForWindow(warning.pi.dwProcessId, "#32770");
+        HWND message = WaitForWindow(warning.pi.dwProcessId, "#32770");
         EXPECT_TRUE(message != nullptr) << "no message";
         if (!message)
             return warning.Wait(0);
-        EXPECT_EQ(Caption(), wt::Text(message));
+        EXPECT_EQ(UninstallCaption(), Text(message));
         PostMessageA(message, WM_COMMAND, IDOK, 0);
         return warning.Wait(20000);
     }
@@ -417,4 +416,4 @@ private:
     std::unique_ptr<ScopedEnv> tmp_, tempVar_, log_, comspec_;
 };
 
-}  // namespace uh
+}  // namespace wt

@@ -9,14 +9,12 @@
 #include <string>
 
 #include "program_texts.h"
-#include "support/program_view.h"
-#include "support/wine_test.h"
+#include "program_view.h"
+#include "wine_test.h"
 
 namespace wt {
-inline void PrintTo(const ControlText& c, std::ostream* os) { *os << c.id << ":\"" << c.text << "\""; }
-}  // namespace wt
 
-namespace lv {
+inline void PrintTo(const ControlText& c, std::ostream* os) { *os << c.id << ":\"" << c.text << "\""; }
 
 inline std::string FillFirst(std::string text, const std::string& value)
 {
@@ -25,10 +23,10 @@ inline std::string FillFirst(std::string text, const std::string& value)
 }
 
 // What the program must show when each text of the table appears as shown().
-inline wt::ProgramView Expected(const ProgramText* table, size_t count, const std::string& folder,
+inline ProgramView ExpectedView(const ProgramText* table, size_t count, const std::string& folder,
                                 const std::function<std::string(const ProgramText&)>& shown)
 {
-    wt::ProgramView v;
+    ProgramView v;
     std::map<int, std::string> message;
     for (size_t i = 0; i < count; ++i) {
         const ProgramText& t = table[i];
@@ -51,12 +49,12 @@ inline wt::ProgramView Expected(const ProgramText* table, size_t count, const st
     v.groupLinks = {"Molvane.lnk", message[5102] + ".lnk", message[5103] + ".lnk"};
     v.confirmCaption = v.listErrorCaption = v.warningCaption = message[5104];
     v.confirmText = message[5107];
-    v.listErrorText = FillFirst(message[5108], wt::Join(folder, "Uninstall.lst"));
-    v.warningText = message[5105] + "\n" + FillFirst(message[5106], wt::Join(folder, "Uninstall.exe"));
+    v.listErrorText = FillFirst(message[5108], Join(folder, "Uninstall.lst"));
+    v.warningText = message[5105] + "\n" + FillFirst(message[5106], Join(folder, "Uninstall.exe"));
     return v;
 }
 
-inline void ExpectSameView(const wt::ProgramView& want, const wt::ProgramView& got)
+inline void ExpectSameView(const ProgramView& want, const ProgramView& got)
 {
     for (const auto& d : want.dialogs) {
         auto found = got.dialogs.find(d.first);
@@ -77,14 +75,14 @@ inline void ExpectSameView(const wt::ProgramView& want, const wt::ProgramView& g
     EXPECT_EQ(want.warningText, got.warningText);
 }
 
-inline wt::ProgramView Observe(const std::string& folder, const std::string& screenshots = "")
+inline ProgramView ObserveView(const std::string& folder, const std::string& screenshots = "")
 {
-    wt::ProgramView view;
-    wt::ObserveDialogs(folder, view, screenshots);
-    wt::ObserveMessages(folder, view);
+    ProgramView view;
+    ObserveDialogs(folder, view, screenshots);
+    ObserveMessages(folder, view);
     return view;
 }
 
-inline std::string Identity(const ProgramText& t) { return t.text; }
+inline std::string TableText(const ProgramText& t) { return t.text; }
 
-}  // namespace lv
+}  // namespace wt

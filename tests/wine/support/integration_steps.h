@@ -8,51 +8,52 @@
 #include <string>
 #include <vector>
 
+#include "archive_tables.h"
 #include "integration/doc_types.h"
 #include "integration/options.h"
 #include "round_trip_model.h"
 #include "support/platform.h"
-#include "support/wine_test.h"
+#include "wine_test.h"
 
-namespace steps {
+namespace wt {
 
 // The twelve types' extensions, ".rev" and the volumes .x00 to .x99.
 inline std::vector<std::string> OwnedKeys()
 {
     std::vector<std::string> keys;
-    for (auto& type : rt::TypeExtensions())
+    for (auto& type : ArchiveTypeExtensions())
         keys.insert(keys.end(), type.begin(), type.end());
     keys.push_back(".rev");
     for (int i = 0; i < 100; ++i)
-        keys.push_back(rt::Volume(i));
+        keys.push_back(VolumeExtension(i));
     return keys;
 }
 
 // Those keys and everything below them, from HKEY_CLASSES_ROOT, in the
-// form the model is given (rt::SnapshotForm).
-inline rt::Keys Read(const std::vector<std::string>& keys)
+// form the model is given (SnapshotForm).
+inline RegSnapshot ReadClassesKeys(const std::vector<std::string>& keys)
 {
-    bool exact = rt::SnapshotForm() == rt::Form::Exact;
-    rt::Keys all;
+    bool exact = SnapshotForm() == RegistryForm::Exact;
+    RegSnapshot all;
     for (auto& key : keys)
-        for (auto& entry : exact ? wt::ExactSnapshot(HKEY_CLASSES_ROOT, key) : wt::Snapshot(HKEY_CLASSES_ROOT, key))
+        for (auto& entry : exact ? ExactSnapshot(HKEY_CLASSES_ROOT, key) : Snapshot(HKEY_CLASSES_ROOT, key))
             all.insert(entry);
     return all;
 }
 
 // Whatever names the keys below hold.
-inline void Clear()
+inline void ClearOwnedKeys()
 {
     for (auto& key : OwnedKeys())
-        wt::ExactDeleteTree(HKEY_CLASSES_ROOT, key);
+        ExactDeleteTree(HKEY_CLASSES_ROOT, key);
     for (const char* key : {"Molvane", "Molvane.ZIP", "Molvane.REV"})
-        wt::ExactDeleteTree(HKEY_CLASSES_ROOT, key);
-    wt::ExactDeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
+        ExactDeleteTree(HKEY_CLASSES_ROOT, key);
+    ExactDeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
 }
 
 // Stores the bytes as given. A byte other than NUL follows them, or the
 // registry would take a NUL behind a string without terminator along.
-inline bool Put(HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& bytes)
+inline bool NarrowPut(HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& bytes)
 {
     HKEY key;
     if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
@@ -64,7 +65,7 @@ inline bool Put(HKEY root, const std::string& path, const std::string& name, DWO
     return ok;
 }
 
-inline std::set<int> AllTypes()
+inline std::set<int> AllArchiveTypes()
 {
     std::set<int> all;
     for (int t = 0; t < ArchiveTypeCount; ++t)
@@ -74,7 +75,7 @@ inline std::set<int> AllTypes()
 
 // A setup with these types ticked: the options stored, the integration
 // applied, the uninstall entry registered.
-inline void RunSetup(const std::set<int>& types, bool shellIntegration)
+inline void RunSetupSteps(const std::set<int>& types, bool shellIntegration)
 {
     IntegrationOptions options{};
     for (int t : types)
@@ -86,4 +87,4 @@ inline void RunSetup(const std::set<int>& types, bool shellIntegration)
     RegisterUninstallEntry();
 }
 
-}  // namespace steps
+}  // namespace wt

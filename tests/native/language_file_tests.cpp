@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "error_tally_instance.h"
-#include "memory_source.h"
-#include "native/lead_bytes.h"
+#include "native/support/error_tally_instance.h"
+#include "native/support/memory_source.h"
+#include "native/support/lead_bytes.h"
 #include "support/crc32.h"
 
 namespace {

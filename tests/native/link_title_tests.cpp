@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/link_title.h"
-#include "native/lead_bytes.h"
+#include "native/support/lead_bytes.h"
 
 namespace {
 
