@@ -119,8 +119,8 @@ __attribute__((noinline)) void Associate(const Extension& ext, const Integration
         RegisterTemplate(ext);
 }
 
-// What a record without the whole previous state holds, and how it was
-// always given back.
+// The previous owner's texts, all that some records hold; a record without
+// an exact copy of the previous state is given back from them alone.
 struct TextRecord {
     bool existed;
     char type[TypeCapacity];
@@ -159,10 +159,10 @@ void GiveBackFromTexts(const OwnedKey& key, const TextRecord& record)
     }
 }
 
-// A volume without a record of its own (it named the product before the
-// product took it, or a setup before volumes were recorded took it) follows
-// the native extension's recorded owner, as it always did: the values come
-// from the native extension's exact copy where its record holds one.
+// A volume without a record of its own (it already named the product when
+// the product took it, or its record was never written) follows the native
+// extension's recorded owner: the values come from the native extension's
+// exact copy where its record holds one.
 void GiveBackVolumeFromTexts(const char* volume, const OwnedKey& nativeKey, const TextRecord& native)
 {
     if (native.existed && native.type[0]) {
