@@ -12,11 +12,6 @@
 
 namespace {
 
-// The extensions of each type in the order of the types' flags, each name
-// with its terminator, and an empty name after a type's last one.
-const char ExtensionLists[] = ".xqv\0\0.zip\0\0.cab\0\0.arj\0\0.lzh\0.lha\0\0.ace\0\0.tar\0\0.gz\0.tgz\0\0"
-                              ".uue\0.xxe\0.uu\0\0.bz2\0.tbz2\0.bz\0.tbz\0\0.jar\0\0.iso\0";
-
 const char ContentTypeValue[] = "Content Type";
 
 enum { OwnerCapacity = 80, TypeCapacity = 512, VolumeCount = 100, NtVolumeCount = 30 };
@@ -237,15 +232,15 @@ __attribute__((noinline)) void GiveBack(const Extension& ext)
 
 void ApplyFileAssociations(const IntegrationOptions& options)
 {
-    const char* name = ExtensionLists;
-    for (int typeIndex = 0; typeIndex < ArchiveTypeCount; ++typeIndex, ++name) {
-        for (; *name; name += TextLength(name) + 1) {
+    for (int flag = 0; flag < ArchiveTypeCount; ++flag) {
+        const ArchiveType& type = ArchiveTypes[flag];
+        for (const char* name = type.extensions; *name; name += TextLength(name) + 1) {
             Extension ext;
             if (!ComposeOwnedKey(ext.key, name, true))
                 continue;
-            ext.native = typeIndex == FlagXqv;
-            ext.zip = typeIndex == FlagZip;
-            if (options.flag[typeIndex])
+            ext.native = type.traits & NativeFormat;
+            ext.zip = type.traits & ZipFormat;
+            if (options.flag[flag])
                 Associate(ext, options);
             else
                 GiveBack(ext);
