@@ -19,8 +19,8 @@ static IntegrationOptions DialogOptions;
 
 void CollectOptions(HWND window, IntegrationOptions& options)
 {
-    for (int i = 0; i < ArchiveTypeCount; ++i)
-        options.flag[i] = BoxState(window, IDC_TYPE_FIRST + i) ? 1 : 0;
+    for (int flag = 0; flag < ArchiveTypeCount; ++flag)
+        options.flag[flag] = BoxState(window, ArchiveTypes[flag].box) ? 1 : 0;
     for (int i = 0; i < ShortcutBoxCount; ++i)
         options.flag[FlagDesktop + i] = BoxState(window, IDC_DESKTOP + i) ? 1 : 0;
 }
@@ -34,8 +34,8 @@ static void ShowShellExtensionChoice(HWND window, bool on)
 
 void ShowOptions(HWND window, const IntegrationOptions& options)
 {
-    for (int i = 0; i < ArchiveTypeCount; ++i)
-        SetBoxState(window, IDC_TYPE_FIRST + i, options.flag[i]);
+    for (int flag = 0; flag < ArchiveTypeCount; ++flag)
+        SetBoxState(window, ArchiveTypes[flag].box, options.flag[flag]);
     for (int i = 0; i < ShortcutBoxCount; ++i)
         SetBoxState(window, IDC_DESKTOP + i, options.flag[FlagDesktop + i]);
     ShowShellExtensionChoice(window, options.flag[FlagShellExt] != 0);
@@ -43,8 +43,8 @@ void ShowOptions(HWND window, const IntegrationOptions& options)
 
 void SelectAllArchiveTypes(HWND window)
 {
-    for (int id = IDC_TYPE_FIRST; id <= IDC_TYPE_LAST; ++id)
-        SetBoxState(window, id, BST_CHECKED);
+    for (const ArchiveType& type : ArchiveTypes)
+        SetBoxState(window, type.box, BST_CHECKED);
 }
 
 void EnableDialogItem(HWND window, int id, bool on) { EnableWindow(GetDlgItem(window, id), on); }

@@ -7,8 +7,9 @@
 
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Check boxes 5101..5112 are flags 0..11, 5113..5118 flags 20..25; flags
-// 12 to 19 are neither shown nor collected.
+// An archive type's flag has the check box its row names (ArchiveTypes);
+// boxes 5113..5118 are flags 20..25. The flags between carry nothing and are
+// neither shown nor collected.
 void CollectOptions(HWND window, IntegrationOptions& options);
 void ShowOptions(HWND window, const IntegrationOptions& options);
 void SelectAllArchiveTypes(HWND window);

@@ -12,11 +12,6 @@
 
 namespace {
 
-// The extensions of each type in the order of the types' flags, each name
-// with its terminator, and an empty name after a type's last one.
-const char ExtensionLists[] = ".xqv\0\0.zip\0\0.cab\0\0.arj\0\0.lzh\0.lha\0\0.ace\0\0.tar\0\0.gz\0.tgz\0\0"
-                              ".uue\0.xxe\0.uu\0\0.bz2\0.tbz2\0.bz\0.tbz\0\0.jar\0\0.iso\0";
-
 const char ContentTypeValue[] = "Content Type";
 
 enum { OwnerCapacity = 80, TypeCapacity = 512, VolumeCount = 100, NtVolumeCount = 30 };
@@ -121,8 +116,8 @@ __attribute__((noinline)) void Associate(const Extension& ext, const Integration
         RegisterTemplate(ext);
 }
 
-// What a record without the whole previous state holds, and how it was
-// always given back.
+// The previous owner's texts, all that some records hold; a record without
+// an exact copy of the previous state is given back from them alone.
 struct TextRecord {
     bool existed;
     char type[TypeCapacity];
@@ -162,10 +157,10 @@ void GiveBackFromTexts(const OwnedKey& key, const TextRecord& record)
     }
 }
 
-// A volume without a record of its own (it named the product before the
-// product took it, or a setup before volumes were recorded took it) follows
-// the native extension's recorded owner, as it always did: the values come
-// from the native extension's exact copy where its record holds one.
+// A volume without a record of its own (it already named the product when
+// the product took it, or its record was never written) follows the native
+// extension's recorded owner: the values come from the native extension's
+// exact copy where its record holds one.
 void GiveBackVolumeFromTexts(const char* volume, const OwnedKey& nativeKey, const TextRecord& native)
 {
     if (native.existed && native.type[0]) {
@@ -241,15 +236,15 @@ __attribute__((noinline)) void GiveBack(const Extension& ext)
 
 void ApplyFileAssociations(const IntegrationOptions& options)
 {
-    const char* name = ExtensionLists;
-    for (int typeIndex = 0; typeIndex < ArchiveTypeCount; ++typeIndex, ++name) {
-        for (; *name; name += TextLength(name) + 1) {
+    for (int flag = 0; flag < ArchiveTypeCount; ++flag) {
+        const ArchiveType& type = ArchiveTypes[flag];
+        for (const char* name = type.extensions; *name; name += TextLength(name) + 1) {
             Extension ext;
             if (!ComposeOwnedKey(ext.key, name, true))
                 continue;
-            ext.native = typeIndex == FlagXqv;
-            ext.zip = typeIndex == FlagZip;
-            if (options.flag[typeIndex])
+            ext.native = type.traits & NativeFormat;
+            ext.zip = type.traits & ZipFormat;
+            if (options.flag[flag])
                 Associate(ext, options);
             else
                 GiveBack(ext);

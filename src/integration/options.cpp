@@ -8,9 +8,6 @@
 #include "support/test_hooks.h"
 #include "support/text.h"
 
-const char* const ArchiveKeyExtensions[ArchiveTypeCount] = {".xqv", ".zip", ".cab", ".arj", ".lzh", ".ace",
-                                                            ".tar", ".gz",  ".uue", ".bz2", ".jar", ".iso"};
-
 enum { TypeSubKeyCapacity = 16, TypeNameCapacity = 80 };
 
 static const char SetValue[] = "Set";
@@ -29,10 +26,34 @@ static const struct {
     {FlagCascadedMenu, SetupKey, "CascadedMenu", 0}, {FlagMenuIcons, SetupKey, "MenuIcons", 1},
 };
 
-// "Setup\<key extension>"; the extensions are short constants, so it fits.
-static void TypeSubKey(int type, char* subKey)
+// Every row's list begins with an extension, ends with an empty name, and
+// its key extension fits "Setup\<key extension>". A list without its empty
+// name does not compile: reading past a literal's end is no constant
+// expression.
+static constexpr bool ArchiveRowsFit()
 {
-    JoinPath(subKey, TypeSubKeyCapacity, SetupKey, ArchiveKeyExtensions[type]);
+    for (const ArchiveType& type : ArchiveTypes) {
+        const char* name = type.extensions;
+        if (name[0] != '.' || sizeof SetupKey + 1 + __builtin_strlen(name) > TypeSubKeyCapacity)
+            return false;
+        while (*name)
+            name += __builtin_strlen(name) + 1;
+    }
+    return true;
+}
+static_assert(ArchiveRowsFit(), "an archive type's row is malformed");
+
+static void TypeSubKey(const ArchiveType& type, char* subKey)
+{
+    JoinPath(subKey, TypeSubKeyCapacity, SetupKey, type.extensions);
+}
+
+// The extension names a type that is neither empty nor the product's.
+static bool HeldByAnotherProgram(const char* extension)
+{
+    char typeName[TypeNameCapacity];
+    ReadRegString(HKEY_CLASSES_ROOT, extension, "", typeName, "", sizeof typeName);
+    return typeName[0] != '\0' && !IsProductType(typeName);
 }
 
 static unsigned char ReadFlag(const char* subKey, const char* valueName, DWORD defaultValue)
@@ -42,16 +63,14 @@ static unsigned char ReadFlag(const char* subKey, const char* valueName, DWORD d
 
 void ReadIntegrationOptions(IntegrationOptions& options)
 {
-    for (int type = 0; type < ArchiveTypeCount; ++type) {
+    for (int flag = 0; flag < ArchiveTypeCount; ++flag) {
+        const ArchiveType& type = ArchiveTypes[flag];
         char subKey[TypeSubKeyCapacity];
         TypeSubKey(type, subKey);
-        options.flag[type] = ReadFlag(subKey, SetValue, 1);
+        options.flag[flag] = ReadFlag(subKey, SetValue, 1);
+        if ((type.traits & FollowsHolder) && HeldByAnotherProgram(type.extensions))
+            options.flag[flag] = 0;
     }
-    // ISO is offered unless another program's type owns ".iso" now.
-    char typeName[TypeNameCapacity];
-    ReadRegString(HKEY_CLASSES_ROOT, ".iso", "", typeName, "", sizeof typeName);
-    if (typeName[0] != '\0' && !IsProductType(typeName))
-        options.flag[FlagIso] = 0;
     for (const auto& other : OtherFlags)
         options.flag[other.flag] = ReadFlag(other.subKey, other.valueName, other.defaultValue);
 }
@@ -64,11 +83,13 @@ void ReadChoicesToConfirm(IntegrationOptions& options)
 
 void StoreIntegrationOptions(const IntegrationOptions& options)
 {
-    // The ISO choice is never stored: it follows the ISO rule on every read.
-    for (int type = 0; type < FlagIso; ++type) {
+    for (int flag = 0; flag < ArchiveTypeCount; ++flag) {
+        const ArchiveType& type = ArchiveTypes[flag];
+        if (type.traits & FollowsHolder)
+            continue;
         char subKey[TypeSubKeyCapacity];
         TypeSubKey(type, subKey);
-        WriteSettingsDword(subKey, SetValue, options.flag[type] ? 1 : 0);
+        WriteSettingsDword(subKey, SetValue, options.flag[flag] ? 1 : 0);
     }
     for (const auto& other : OtherFlags)
         WriteSettingsDword(other.subKey, other.valueName, options.flag[other.flag] ? 1 : 0);

@@ -1,11 +1,49 @@
 // The integration options record, its stored form and the apply order.
 #pragma once
 
+// What sets an archive type apart from the others.
+enum ArchiveTrait : unsigned char {
+    // The native format: its volumes .x00 onward follow it, and it has a
+    // "New" template.
+    NativeFormat = 1,
+    // Points at the ZIP document type, and has a "New" template.
+    ZipFormat = 2,
+    // Never stored: on every read the type is offered unless another
+    // program's type holds its key extension.
+    FollowsHolder = 4,
+};
+
+struct ArchiveType {
+    // Each extension ends with a NUL, the list with an empty one; the first
+    // is the key extension, which names the type's "Setup\<extension>" key.
+    const char* extensions;
+    unsigned short box;  // its check box in the setup dialog
+    unsigned char traits;
+};
+
+// The archive types; a type's flag is its row's position. The check boxes'
+// texts and places are in the setup dialog's resource.
+inline constexpr ArchiveType ArchiveTypes[] = {
+    {".xqv\0", 5101, NativeFormat},
+    {".zip\0", 5102, ZipFormat},
+    {".cab\0", 5103, 0},
+    {".arj\0", 5104, 0},
+    {".lzh\0.lha\0", 5105, 0},
+    {".ace\0", 5106, 0},
+    {".tar\0", 5107, 0},
+    {".gz\0.tgz\0", 5108, 0},
+    {".uue\0.xxe\0.uu\0", 5109, 0},
+    {".bz2\0.tbz2\0.bz\0.tbz\0", 5110, 0},
+    {".jar\0", 5111, 0},
+    {".iso\0", 5112, FollowsHolder},
+};
+
 enum {
+    ArchiveTypeCount = sizeof ArchiveTypes / sizeof ArchiveTypes[0],
+    // The positions of the record that its users name.
     FlagXqv = 0,
     FlagZip = 1,
     FlagIso = 11,
-    ArchiveTypeCount = 12,
     FlagDesktop = 20,
     FlagStartMenu = 21,
     FlagProgramGroup = 22,
@@ -14,18 +52,20 @@ enum {
     FlagMenuIcons = 25,
     FlagCount = 26
 };
+static_assert(ArchiveTypeCount <= FlagDesktop, "the archive types' flags end before the shortcuts' begin");
+static_assert(ArchiveTypes[FlagXqv].traits & NativeFormat, "FlagXqv names the native format's row");
+static_assert(ArchiveTypes[FlagZip].traits & ZipFormat, "FlagZip names the ZIP row");
+static_assert(ArchiveTypes[FlagIso].traits & FollowsHolder, "FlagIso names the row that is never stored");
 
-// 26 one-byte flags by position, each 0 or 1; 12 to 19 carry nothing.
+// 26 one-byte flags by position, each 0 or 1; those between the archive
+// types and the shortcuts carry nothing.
 struct IntegrationOptions {
     unsigned char flag[FlagCount];
 };
 
-// The key extension of each archive type, in flag order.
-extern const char* const ArchiveKeyExtensions[ArchiveTypeCount];
-
 void ReadIntegrationOptions(IntegrationOptions& options);
-// The record the setup shows and confirms: flags 12 to 19 clear, the others
-// read from the stored choices.
+// The record the setup shows and confirms: the flags that carry nothing
+// clear, the others read from the stored choices.
 void ReadChoicesToConfirm(IntegrationOptions& options);
 void StoreIntegrationOptions(const IntegrationOptions& options);
 // groupPath: 1024 bytes, receives the program group's folder when flag 22 is set.

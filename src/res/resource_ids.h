@@ -17,9 +17,8 @@
 
 #define IDC_HELP_BUTTON 9
 
-/* SETUPDLG */
-#define IDC_TYPE_FIRST 5101 /* 5101..5112: archive types, flags 0..11 */
-#define IDC_TYPE_LAST 5112
+/* SETUPDLG; the archive types' check boxes are named by their rows
+   (ArchiveTypes, integration/options.h). */
 #define IDC_DESKTOP 5113 /* 5113..5118: flags 20..25 */
 #define IDC_STARTMENU 5114
 #define IDC_PROGRAMS 5115

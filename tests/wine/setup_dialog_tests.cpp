@@ -132,7 +132,7 @@ TEST_F(SetupDialog, SelectAllTicksExactlyTheTwelveArchiveTypes)
     for (int id = 5113; id <= 5118; ++id)
         before[id] = wt::IsChecked(dialog, id);
     wt::Press(dialog, IDC_SELECT_ALL);
-    for (int id = IDC_TYPE_FIRST; id <= IDC_TYPE_LAST; ++id)
+    for (int id = 5101; id <= 5112; ++id)
         EXPECT_TRUE(wt::IsChecked(dialog, id)) << id;
     for (auto& [id, ticked] : before)
         EXPECT_EQ(ticked, wt::IsChecked(dialog, id)) << id;
