@@ -299,11 +299,44 @@ static DeleteOutcome Noted(DeleteOutcome outcome, const char* path, const char* 
     return outcome;
 }
 
+enum { LongPathUnits = 4096 };
+
+// Whether an entry too long to be joined in PathCapacity bytes names
+// anything, asked in the wide calls' "\\?\" form, which takes long paths
+// but reads every name literally: separators are made backslashes. The 95
+// family has no such form and no such paths.
+static bool LongEntryExists(const char* folder, const char* entry)
+{
+    typedef DWORD(WINAPI * AttributesW)(const WCHAR*);
+    AttributesW attributes = NtMajorVersion() ? (AttributesW)KernelExport("GetFileAttributesW") : NULL;
+    if (!attributes || !IsDriveSeparator(folder[1]))
+        return false;
+    static WCHAR path[LongPathUnits];
+    path[0] = path[1] = path[3] = '\\';
+    path[2] = '?';
+    int at = 4;
+    int units = MultiByteToWideChar(CP_ACP, 0, folder, -1, path + at, LongPathUnits - at);
+    if (units <= 0)
+        return false;
+    at += units - 1;
+    units = MultiByteToWideChar(CP_ACP, 0, entry, -1, path + at, LongPathUnits - at);
+    if (units <= 0)
+        return false;
+    for (WCHAR* p = path + at; *p; ++p)
+        if (*p == '/')
+            *p = '\\';
+    return attributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
 DeleteOutcome GuardedDelete(DeletionBase& base, const char* entry, DeleteKind kind, const char* place)
 {
     char path[PathCapacity];
-    if (!ListEntryPath(path, sizeof path, base.folder, entry))
-        return NothingThere;
+    if (!ListEntryPath(path, sizeof path, base.folder, entry)) {
+        // Too long to be joined, and so not deleted: what it names stays.
+        if (!EntryStaysInside(entry) || !LongEntryExists(base.folder, entry))
+            return NothingThere;
+        return Noted(Kept, place, place);
+    }
     EntryCheck check = CheckEntry(base, entry, path);
     if (kind == ListedEntry)
         TEST_FAULT_POINT();

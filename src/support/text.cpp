@@ -196,7 +196,7 @@ static bool IsDotsAndBlanksName(const char* begin, const char* end)
     return dot;
 }
 
-static bool EntryStaysInside(const char* entry)
+bool EntryStaysInside(const char* entry)
 {
     if (IsPathSeparator(entry[0]))
         return false;

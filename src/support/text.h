@@ -57,6 +57,9 @@ bool AsciiStartsWithNoCase(const char* text, const char* prefix);
 // trims such names and may read them as ".."), and for a joined path that
 // does not fit capacity.
 bool ListEntryPath(char* dst, size_t capacity, const char* folder, const char* entry);
+// The first of ListEntryPath's tests alone: the entry names nothing outside
+// the folder it is joined with.
+bool EntryStaysInside(const char* entry);
 
 // One name on the way down from a folder to an entry, a path relative to
 // it: the first end bytes of the entry lead to it, and the name itself

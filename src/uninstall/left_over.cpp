@@ -55,8 +55,13 @@ LeftOverReport::LeftOverReport(HANDLE list, const char* executable)
 void LeftOverReport::Consider(DeletionBase& base, const char* entry)
 {
     char path[PathCapacity];
-    if (!ListEntryPath(path, sizeof path, base.folder, entry))
+    if (!ListEntryPath(path, sizeof path, base.folder, entry)) {
+        // Too long to be joined, and found by the passes (which keep such an
+        // entry only when it names something): it stays, in the folder.
+        if (EntryStaysInside(entry))
+            NoteLeftOver(folder_, folder_);
         return;
+    }
     EntryCheck check = CheckEntry(base, entry, path);
     if (check.verdict == EntryLink) {
         CloseHandle(check.handle);

@@ -194,4 +194,45 @@ TEST(LeftOver, EntriesOfLongPathsAreDeletedOrNamed)
     EXPECT_NE("", box.AwaitRecordedCommand());
 }
 
+// An entry longer than any path the program joins is never looked at, so
+// it cannot be deleted; what it names may be there, and the message names
+// the folder it lies in.
+TEST(LeftOver, AnEntryTooLongToJoinIsNamedByItsFolder)
+{
+    // Wine's SHFileOperation, which removes the box, does not stay inside a
+    // tree whose paths pass MAX_PATH (once it emptied the current folder
+    // instead), so the deep entry's folders go on the host, before the box
+    // is made and before it is removed.
+    struct DeepFolders {
+        std::string unixPath;
+        explicit DeepFolders(std::string path) : unixPath(std::move(path)) { Remove(); }
+        ~DeepFolders() { Remove(); }
+        void Remove() const { EXPECT_TRUE(wt::RunOnHost("rm -rf " + wt::ShellQuoted(unixPath))); }
+    };
+    std::string entry = "deep";
+    for (int level = 0; level < 4; ++level)
+        entry += "\\" + std::string(250, 'z');
+    entry += "\\f";
+    const std::string folder = "C:\\uninstall sandbox\\deep entry";
+    DeepFolders early(wt::UnixPath(wt::Join(folder, "deep")));
+    wt::Sandbox box("deep entry");
+    DeepFolders late(early.unixPath);
+    ASSERT_EQ(folder, box.Folder());
+    ASSERT_GT(box.Path(entry).size(), 1024u);
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    std::string path = wt::ShellQuoted(wt::UnixPath(box.Path(entry)));
+    ASSERT_TRUE(wt::RunOnHost("set -e\nmkdir -p \"$(dirname " + path + ")\"\nprintf data > " + path + "\n"));
+    box.WriteList("Molvane.exe\r\n" + entry + "\r\n");
+
+    wt::Child child;
+    box.Run(child, IDYES);
+    HWND message = wt::MessageOrEnd(child);
+    ASSERT_NE(nullptr, message);
+    EXPECT_EQ(wt::ManualDeletionText(box.Folder()), wt::MessageBoxText(message));
+    PostMessageA(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0u, child.Wait(20000));
+    EXPECT_TRUE(ExistsLong(box.Path(entry)));
+}
+
 }  // namespace
