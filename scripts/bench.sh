@@ -73,7 +73,9 @@ if [ -n "$under_load" ]; then
     sh -c 'while :; do :; done' &
     busy+=($!)
   done
-  trap 'kill "${busy[@]}" 2>/dev/null; rm -rf "$results"' EXIT
+  # The loops may be gone by then; under set -e a failing kill in the trap
+  # would make the whole run end with 1.
+  trap 'kill "${busy[@]}" 2>/dev/null || true; rm -rf "$results"' EXIT
   echo "bench: the side-by-side rows with ${#busy[@]} busy loops beside them..."
   MOLVANE_OUT_DIR="$build/win/out" MOLVANE_PROBE_DIR="$build/win/probe" \
     MOLVANE_BENCH_DIR="$build/win/bench" MOLVANE_TEST_PROGRAM_DIR="$build/win/tests" MOLVANE_STANDIN_QUIET=1 \
