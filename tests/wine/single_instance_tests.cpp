@@ -129,7 +129,13 @@ TEST(SingleInstance, ASecondUninstallBringsTheFirstOnesQuestionToTheFront)
     ASSERT_EQ(bystander.window, GetForegroundWindow());
 
     EXPECT_EQ((DWORD)ExitClaimHeld, wt::Run(Quoted(box.Exe()), box.Root(), 20000));
-    Bystander::Pump();
+    // The second run has asked for the switch when it ends; the first one's
+    // thread takes the foreground when it gets to its messages, which on a
+    // busy machine may be a moment later (meanwhile no window has it).
+    EXPECT_TRUE(wt::WaitUntil(5000, [] {
+        Bystander::Pump();
+        return GetForegroundWindow() != NULL;
+    }));
     EXPECT_EQ(question, GetForegroundWindow());
     EXPECT_TRUE(wt::TopWindows(first.pi.dwProcessId).size() == 1u);
 
