@@ -91,8 +91,18 @@ InsideView::~InsideView()
         CloseHandle(process_);
 }
 
+// Wine makes a thread in another process by a call it queues to that
+// process: a thread waiting in the server takes it from its wait, one that
+// runs is interrupted by a signal and makes the thread from the handler.
+// Interrupted in malloc (the program loading a font for its first paint),
+// the handler's pthread_create waits for the lock its own thread holds: the
+// program hangs, and CreateRemoteThread with it, without a time-out. So the
+// thread is asked for only once the program waits for input (a program
+// without a message queue has nothing to wait for).
 DWORD InsideView::RunThread(DWORD startAddress, DWORD argument, DWORD timeoutMs)
 {
+    if (WaitForInputIdle(process_, timeoutMs) == WAIT_TIMEOUT)
+        return 0;
     HANDLE thread = CreateRemoteThread(process_, nullptr, 0, (LPTHREAD_START_ROUTINE)(ULONG_PTR)startAddress,
                                        (LPVOID)(ULONG_PTR)argument, 0, nullptr);
     if (!thread)
