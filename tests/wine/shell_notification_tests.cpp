@@ -39,7 +39,7 @@ TEST(ShellNotification, SetupAnnouncesChangedAssociationsOnce)
     ASSERT_TRUE(run.Start(folder));
     HWND setup = run.SetupDialog();
     ASSERT_TRUE(setup);
-    ASSERT_TRUE(wt::ListenForShellChanges(run.Pid(), log, "Molvane\\DefaultIcon"));
+    ASSERT_TRUE(wt::ListenForShellChanges(run.Pid(), setup, log, "Molvane\\DefaultIcon"));
     wt::PressLater(setup, IDOK);
     HWND done = run.CompletionDialog(30000);
     ASSERT_TRUE(done);
@@ -69,7 +69,7 @@ TEST(ShellNotification, UninstallAnnouncesChangedAssociationsOnce)
     ASSERT_TRUE(wt::Start(child, "\"" + box.Exe() + "\"", box.Root()));
     HWND question = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
     ASSERT_TRUE(question);
-    ASSERT_TRUE(wt::ListenForShellChanges(child.pi.dwProcessId, log, ".xqv"));
+    ASSERT_TRUE(wt::ListenForShellChanges(child.pi.dwProcessId, question, log, ".xqv"));
     PostMessageA(question, WM_COMMAND, IDYES, 0);
     EXPECT_EQ(0u, child.Wait(30000));
     EXPECT_EQ(std::vector<std::string>{"<missing>"}, AssociationChanges(log));

@@ -1,7 +1,5 @@
 #include "inside_view.h"
 
-#include <tlhelp32.h>
-
 #include <sstream>
 
 #include "files.h"
@@ -11,41 +9,14 @@ namespace wt {
 
 namespace {
 
+// As the reader lays out the block it is called with.
 enum { BlockSize = 65536 };
+struct Tail {
+    DWORD ran, result;
+};
+enum { RanMark = 0x52414E21, ReplyRoom = BlockSize - sizeof(Tail) };
 
 std::string ReaderPath() { return Join(TestBinaryFolder(), "inside_view.dll"); }
-
-std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
-
-// The base address of the module named like the file in process pid.
-DWORD RemoteModule(DWORD pid, const std::string& name)
-{
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return 0;
-    MODULEENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    DWORD base = 0;
-    for (BOOL more = Module32First(snapshot, &entry); more && !base; more = Module32Next(snapshot, &entry))
-        if (lstrcmpiA(entry.szModule, name.c_str()) == 0 || lstrcmpiA(BaseName(entry.szExePath).c_str(), name.c_str()) == 0)
-            base = (DWORD)(ULONG_PTR)entry.modBaseAddr;
-    CloseHandle(snapshot);
-    return base;
-}
-
-// Where a function of this process lies in the same module of process pid.
-DWORD RemoteAddress(DWORD pid, FARPROC function)
-{
-    HMODULE module = nullptr;
-    char path[MAX_PATH] = "";
-    if (!function ||
-        !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            (LPCSTR)function, &module) ||
-        !GetModuleFileNameA(module, path, sizeof path))
-        return 0;
-    DWORD base = RemoteModule(pid, BaseName(path));
-    return base ? base + (DWORD)((ULONG_PTR)function - (ULONG_PTR)module) : 0;
-}
 
 LiveFont ParseFont(std::istringstream& in)
 {
@@ -63,26 +34,15 @@ LiveFont ParseFont(std::istringstream& in)
 
 }  // namespace
 
-InsideView::InsideView(DWORD pid)
+InsideView::InsideView(DWORD pid, HWND window) : window_(window)
 {
-    process_ = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
-    if (!process_)
+    DWORD owner = 0;
+    DWORD thread = GetWindowThreadProcessId(window, &owner);
+    if (owner != pid)
         return;
-    remote_ = RemoteModule(pid, "inside_view.dll");
-    if (remote_)
-        return;
-    std::string path = ReaderPath();
-    void* name = VirtualAllocEx(process_, nullptr, path.size() + 1, MEM_COMMIT, PAGE_READWRITE);
-    if (!name)
-        return;
-    DWORD loadLibrary = RemoteAddress(pid, GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA"));
-    if (loadLibrary && WriteProcessMemory(process_, name, path.c_str(), path.size() + 1, nullptr))
-        remote_ = RunThread(loadLibrary, (DWORD)(ULONG_PTR)name, 15000);
-    if (remote_ == STILL_ACTIVE) {
-        remote_ = 0;
-        return;  // the name stays: the loader may still read it
-    }
-    VirtualFreeEx(process_, name, 0, MEM_RELEASE);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_)
+        thread_ = thread;
 }
 
 InsideView::~InsideView()
@@ -91,56 +51,48 @@ InsideView::~InsideView()
         CloseHandle(process_);
 }
 
-// Wine makes a thread in another process by a call it queues to that
-// process: a thread waiting in the server takes it from its wait, one that
-// runs is interrupted by a signal and makes the thread from the handler.
-// Interrupted in malloc (the program loading a font for its first paint),
-// the handler's pthread_create waits for the lock its own thread holds: the
-// program hangs, and CreateRemoteThread with it, without a time-out. So the
-// thread is asked for only once the program waits for input (a program
-// without a message queue has nothing to wait for).
-DWORD InsideView::RunThread(DWORD startAddress, DWORD argument, DWORD timeoutMs)
-{
-    if (WaitForInputIdle(process_, timeoutMs) == WAIT_TIMEOUT)
-        return 0;
-    HANDLE thread = CreateRemoteThread(process_, nullptr, 0, (LPTHREAD_START_ROUTINE)(ULONG_PTR)startAddress,
-                                       (LPVOID)(ULONG_PTR)argument, 0, nullptr);
-    if (!thread)
-        return 0;
-    DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(thread, timeoutMs) == WAIT_OBJECT_0)
-        GetExitCodeThread(thread, &code);
-    CloseHandle(thread);
-    return code;
-}
-
+// No thread is made in the program for the reader: Wine makes a thread in
+// another process by a call it queues to that process, and a thread that
+// runs takes it in a signal handler. Interrupted in malloc (the program
+// loading a font for its first paint), the handler's pthread_create waits
+// for the lock its own thread holds, and the program hangs, with the test's
+// CreateRemoteThread, without a time-out. A hook runs in the window's own
+// thread as it takes the message, and the send has a time-out.
 std::string InsideView::Call(const char* routine, const std::string& request, DWORD* result, DWORD timeoutMs)
 {
     if (result)
         *result = 0;
     static HMODULE local = LoadLibraryA(ReaderPath().c_str());
+    static UINT message = RegisterWindowMessageA("Molvane.InsideView.Call");
     FARPROC function = local ? GetProcAddress(local, routine) : nullptr;
-    if (!remote_ || !function || request.size() >= BlockSize)
+    HOOKPROC hookProc = local ? (HOOKPROC)GetProcAddress(local, "CallInside") : nullptr;
+    if (!thread_ || !function || !hookProc || !message || request.size() >= ReplyRoom)
         return "";
-    DWORD start = remote_ + (DWORD)((ULONG_PTR)function - (ULONG_PTR)local);
     char* block = (char*)VirtualAllocEx(process_, nullptr, BlockSize, MEM_COMMIT, PAGE_READWRITE);
     if (!block)
         return "";
-    std::string reply;
-    DWORD code = STILL_ACTIVE;
-    if (WriteProcessMemory(process_, block, request.c_str(), request.size() + 1, nullptr))
-        code = RunThread(start, (DWORD)(ULONG_PTR)block, timeoutMs);
-    if (code == STILL_ACTIVE)
-        return "";  // the block stays: the routine may still use it
+    HHOOK hook = nullptr;
+    DWORD_PTR unused = 0;
+    bool answered = WriteProcessMemory(process_, block, request.c_str(), request.size() + 1, nullptr) &&
+                    (hook = SetWindowsHookExA(WH_CALLWNDPROC, hookProc, local, thread_)) != nullptr &&
+                    SendMessageTimeoutA(window_, message, (WPARAM)((ULONG_PTR)function - (ULONG_PTR)local),
+                                        (LPARAM)block, SMTO_NORMAL, timeoutMs, &unused) != 0;
+    if (hook)
+        UnhookWindowsHookEx(hook);
+    if (!answered && hook)
+        return "";  // the block stays: the routine may still run on it
     std::vector<char> bytes(BlockSize);
-    if (ReadProcessMemory(process_, block, bytes.data(), bytes.size(), nullptr)) {
-        bytes.back() = '\0';
-        reply = bytes.data();
+    Tail tail{};
+    if (answered && ReadProcessMemory(process_, block, bytes.data(), bytes.size(), nullptr)) {
+        memcpy(&tail, bytes.data() + ReplyRoom, sizeof tail);
+        bytes[ReplyRoom - 1] = '\0';
     }
     VirtualFreeEx(process_, block, 0, MEM_RELEASE);
+    if (tail.ran != RanMark)
+        return "";
     if (result)
-        *result = code;
-    return reply;
+        *result = tail.result;
+    return bytes.data();
 }
 
 const LiveControl* LiveWindow::Control(int id) const
@@ -154,7 +106,7 @@ const LiveControl* LiveWindow::Control(int id) const
 LiveWindow ReadLiveWindow(DWORD pid, HWND window)
 {
     LiveWindow live;
-    InsideView view(pid);
+    InsideView view(pid, window);
     char handle[16];
     wsprintfA(handle, "%lX", (DWORD)(ULONG_PTR)window);
     std::istringstream lines(view.Call("Describe", handle));
@@ -199,10 +151,10 @@ LiveWindow ReadLiveWindow(DWORD pid, HWND window)
     return live;
 }
 
-bool ListenForShellChanges(DWORD pid, const std::string& logPath, const std::string& classKey)
+bool ListenForShellChanges(DWORD pid, HWND window, const std::string& logPath, const std::string& classKey)
 {
     DeleteFileA(logPath.c_str());
-    InsideView view(pid);
+    InsideView view(pid, window);
     DWORD registered = 0;
     view.Call("ListenForShellChanges", logPath + "\n" + classKey, &registered);
     return registered == 1;

@@ -1,8 +1,9 @@
 // What only a window's own process can read under Wine, read there: the
-// test loads its reader (support/inside_view/inside_view.c) into a process
-// of the program and runs the reader's routines in threads of that process.
-// Icons and fonts are named and described there, a dialog's rectangles come
-// with its own base units, and its tab order is the dialog manager's own.
+// test hooks its reader (support/inside_view/inside_view.c) into the thread
+// of one of the program's windows and runs the reader's routines there as
+// the window takes a message. Icons and fonts are named and described
+// there, a dialog's rectangles come with its own base units, and its tab
+// order is the dialog manager's own.
 #pragma once
 #include <windows.h>
 
@@ -11,23 +12,23 @@
 
 namespace wt {
 
-// The reader loaded into the process pid (once per process; it stays).
+// The reader in the thread of a window of process pid (loaded there on the
+// first call; it stays).
 class InsideView {
 public:
-    explicit InsideView(DWORD pid);
+    InsideView(DWORD pid, HWND window);
     ~InsideView();
     InsideView(const InsideView&) = delete;
     InsideView& operator=(const InsideView&) = delete;
-    bool Loaded() const { return remote_ != 0; }
-    // Runs the reader's routine on the request in a new thread of the
-    // process; its reply, or "" when it could not run.
+    // Runs the reader's routine on the request in the window's thread; its
+    // reply, or "" when it could not run there within the time.
     std::string Call(const char* routine, const std::string& request, DWORD* result = nullptr,
                      DWORD timeoutMs = 15000);
 
 private:
-    DWORD RunThread(DWORD startAddress, DWORD argument, DWORD timeoutMs);
     HANDLE process_ = nullptr;
-    DWORD remote_ = 0;  // the reader's base address there
+    HWND window_ = nullptr;
+    DWORD thread_ = 0;  // the window's thread, when the window is of process pid
 };
 
 struct LiveFont {
@@ -70,12 +71,12 @@ struct LiveWindow {
 // The window of process pid as its own process sees it.
 LiveWindow ReadLiveWindow(DWORD pid, HWND window);
 
-// Registers a window of process pid for every shell change notification
-// (Wine hands them only to windows of the process that sends them). Each
-// one it receives is noted in logPath with what the default value of
-// classKey below HKEY_CLASSES_ROOT was as it came. False when the window
-// could not be registered.
-bool ListenForShellChanges(DWORD pid, const std::string& logPath, const std::string& classKey);
+// Registers a window of process pid, made beside its window, for every
+// shell change notification (Wine hands them only to windows of the process
+// that sends them). Each one it receives is noted in logPath with what the
+// default value of classKey below HKEY_CLASSES_ROOT was as it came. False
+// when the window could not be registered.
+bool ListenForShellChanges(DWORD pid, HWND window, const std::string& logPath, const std::string& classKey);
 struct ShellChange {
     DWORD event;
     std::string classValue;  // "<missing>" when the key had no value

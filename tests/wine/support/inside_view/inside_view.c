@@ -6,15 +6,26 @@
    only to windows of the process that sends them. It changes nothing the
    program does.
 
-   Every export is the start routine of a thread that the test creates in
-   the process (support/inside_view.cpp). Its argument is a block of
-   BlockSize bytes of this process's memory holding the request as a text;
-   the reply text replaces it. */
+   The test hooks CallInside into the thread of one of the program's
+   windows and sends that window the message InsideViewMessage: the routine
+   runs in the window's own thread, at a point where it takes a message,
+   never in the middle of what the program does (support/inside_view.cpp
+   says why no thread is made for it). The message's wParam is where the
+   routine lies from this module's base, its lParam a block of BlockSize
+   bytes of the process's memory holding the request as a text; the reply
+   text replaces it, and the routine's result goes in the block's tail. */
 #include <windows.h>
 #include <shlobj.h>
 #include <stdarg.h>
 
 enum { BlockSize = 65536 };
+#define InsideViewMessage "Molvane.InsideView.Call"
+
+/* The block's last bytes: RanMark once the routine has run, and its result. */
+struct Tail {
+    DWORD ran, result;
+};
+enum { RanMark = 0x52414E21, ReplyRoom = BlockSize - sizeof(struct Tail) };
 
 struct Reply {
     char* text;
@@ -29,7 +40,7 @@ static void Put(struct Reply* reply, const char* format, ...)
     va_start(args, format);
     n = wvsprintfA(line, format, args);
     va_end(args);
-    if (n > 0 && reply->used + n < BlockSize - 1) {
+    if (n > 0 && reply->used + n < ReplyRoom) {
         CopyMemory(reply->text + reply->used, line, n);
         reply->used += n;
         reply->text[reply->used] = '\0';
@@ -289,8 +300,33 @@ __declspec(dllexport) DWORD WINAPI ListenForShellChanges(LPVOID block)
     thread = CreateThread(NULL, 0, NoticeThread, NULL, 0, NULL);
     if (!thread)
         return 0;
-    WaitForSingleObject(g_listening, INFINITE);
+    WaitForSingleObject(g_listening, 10000);
     GetExitCodeThread(thread, &code);
     CloseHandle(thread);
     return code == STILL_ACTIVE;
+}
+
+typedef DWORD(WINAPI* Routine)(LPVOID);
+
+/* The hook the test sets on the window's thread. The module pins itself on
+   its first call: the hook's own load would be undone after the call, and
+   a listening thread runs on in it. */
+__declspec(dllexport) LRESULT CALLBACK CallInside(int code, WPARAM wp, LPARAM lp)
+{
+    static UINT message;
+    const CWPSTRUCT* sent = (const CWPSTRUCT*)lp;
+    if (!message)
+        message = RegisterWindowMessageA(InsideViewMessage);
+    if (code == HC_ACTION && sent && message && sent->message == message && sent->lParam) {
+        HMODULE self = NULL;
+        struct Tail* tail = (struct Tail*)((char*)sent->lParam + ReplyRoom);
+        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                               (LPCSTR)CallInside, &self) &&
+            tail->ran != RanMark) {
+            Routine routine = (Routine)(void (*)(void))((char*)self + sent->wParam);
+            tail->result = routine((LPVOID)sent->lParam);
+            tail->ran = RanMark;
+        }
+    }
+    return CallNextHookEx(NULL, code, wp, lp);
 }

@@ -1,0 +1,50 @@
+// No test makes a thread, or queues a call, in a process of the program
+// under test: Wine makes such a thread from a signal handler that may have
+// interrupted the program in malloc, and then the program and the test hang
+// without a time-out (tests/wine/support/inside_view.cpp). The tests reach
+// into the program's processes through the reader's hook alone, which runs
+// in a window's own thread as it takes a message.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "native/support/source_scan.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const ThreadMakingCalls[] = {"CreateRemoteThread", "NtCreateThreadEx", "NtCreateThread",
+                                         "RtlCreateUserThread", "QueueUserAPC",    "NtQueueApcThread",
+                                         "SetThreadContext",   "NtSetContextThread"};
+const char* const Hooks[] = {"SetWindowsHookEx"};
+const char ReaderFile[] = "wine/support/inside_view.cpp";
+
+TEST(ProgramProcesses, NoTestMakesAThreadInThemAndOnlyTheReaderHooksThem)
+{
+    fs::path tests = fs::path(MOLVANE_SOURCE_DIR) / "tests";
+    std::vector<std::string> threads, hooksElsewhere, readerHooks;
+    for (const fs::path& file : source_scan::SourcesBelow(tests)) {
+        std::string name = file.generic_string();
+        std::string code = source_scan::CodeOnly(source_scan::Read(tests / file));
+        for (const std::string& call : source_scan::CallsIn(name, code, ThreadMakingCalls))
+            threads.push_back(call);
+        for (const std::string& call : source_scan::CallsIn(name, code, Hooks))
+            (name == ReaderFile ? readerHooks : hooksElsewhere).push_back(call);
+    }
+    std::string list;
+    for (const std::string& call : threads)
+        list += "  " + call + "\n";
+    EXPECT_TRUE(threads.empty()) << "calls that make a thread in another process:\n" << list;
+    list.clear();
+    for (const std::string& call : hooksElsewhere)
+        list += "  " + call + "\n";
+    EXPECT_TRUE(hooksElsewhere.empty()) << "hooks set outside " << ReaderFile << ":\n" << list;
+    // The scan sees the reader's own hook, so a scan that sees nothing
+    // cannot pass for a clean one.
+    EXPECT_EQ(1u, readerHooks.size());
+}
+
+}  // namespace
