@@ -27,9 +27,10 @@ add_subdirectory(${MOLVANE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest
 get_filename_component(MOLVANE_BUILD_ROOT ${CMAKE_BINARY_DIR} DIRECTORY)
 
 file(GLOB WINE_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/support/*.cpp)
-# Linked into every suite itself: nothing refers to it, so from the
-# library the linker would leave it out.
-set(WINE_SUITE_ENVIRONMENT ${CMAKE_SOURCE_DIR}/tests/wine/support/version_check.cpp)
+# Linked into every suite itself: nothing refers to them, so from the
+# library the linker would leave them out.
+set(WINE_SUITE_ENVIRONMENT ${CMAKE_SOURCE_DIR}/tests/wine/support/version_check.cpp
+                           ${CMAKE_SOURCE_DIR}/tests/wine/support/hung_test_watch.cpp)
 list(REMOVE_ITEM WINE_TEST_SUPPORT ${WINE_SUITE_ENVIRONMENT})
 add_library(wine_test_support STATIC ${WINE_TEST_SUPPORT})
 target_include_directories(wine_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)

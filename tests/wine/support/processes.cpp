@@ -1,5 +1,7 @@
 #include "processes.h"
 
+#include <gtest/gtest.h>
+#include <stdio.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -29,6 +31,14 @@ void Child::Kill()
 Child::~Child()
 {
     if (started) {
+        if (::testing::Test::HasFailure()) {
+            DWORD code = Wait(0);
+            if (code == STILL_ACTIVE)
+                printf("[   NOTE   ] %s was still running; it is ended now\n", commandLine.c_str());
+            else
+                printf("[   NOTE   ] %s had ended with %lu (0x%lX)\n", commandLine.c_str(), code, code);
+            fflush(stdout);
+        }
         Kill();
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
@@ -40,6 +50,7 @@ bool Start(Child& child, const std::string& commandLine, const std::string& fold
     STARTUPINFOA si{};
     si.cb = sizeof si;
     std::string line = commandLine;
+    child.commandLine = commandLine;
     child.started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
                                    folder.empty() ? nullptr : folder.c_str(), &si, &child.pi) != 0;
     return child.started;

@@ -9,9 +9,12 @@
 
 namespace wt {
 
+// A started program, ended with its test if it still runs. When the test
+// has failed by then, the test's output says how the program had ended.
 struct Child {
     PROCESS_INFORMATION pi{};
     bool started = false;
+    std::string commandLine;
     DWORD Wait(DWORD ms);  // exit code, or STILL_ACTIVE after the time-out
     void Kill();
     ~Child();
