@@ -80,7 +80,8 @@ std::string Screenshot(HWND window, const std::string& name)
     MakeDirs(folder);
     RECT r;
     if (window) {
-        GetWindowRect(window, &r);
+        if (!GetWindowRect(window, &r))
+            return std::string();  // the window is gone
     } else {
         r.left = r.top = 0;
         r.right = GetSystemMetrics(SM_CXSCREEN);
@@ -103,6 +104,11 @@ std::string Screenshot(HWND window, const std::string& name)
     bi.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+        return std::string();
+    }
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
     SelectObject(memory, old);
