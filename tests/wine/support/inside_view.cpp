@@ -3,18 +3,12 @@
 #include <sstream>
 
 #include "files.h"
+#include "inside_view/call_block.h"
 #include "processes.h"
 
 namespace wt {
 
 namespace {
-
-// As the reader lays out the block it is called with.
-enum { BlockSize = 65536 };
-struct Tail {
-    DWORD ran, result;
-};
-enum { RanMark = 0x52414E21, ReplyRoom = BlockSize - sizeof(Tail) };
 
 std::string ReaderPath() { return Join(TestBinaryFolder(), "inside_view.dll"); }
 
@@ -63,7 +57,7 @@ std::string InsideView::Call(const char* routine, const std::string& request, DW
     if (result)
         *result = 0;
     static HMODULE local = LoadLibraryA(ReaderPath().c_str());
-    static UINT message = RegisterWindowMessageA("Molvane.InsideView.Call");
+    static UINT message = RegisterWindowMessageA(InsideViewMessage);
     FARPROC function = local ? GetProcAddress(local, routine) : nullptr;
     HOOKPROC hookProc = local ? (HOOKPROC)GetProcAddress(local, "CallInside") : nullptr;
     if (!thread_ || !function || !hookProc || !message || request.size() >= ReplyRoom)

@@ -18,14 +18,8 @@
 #include <shlobj.h>
 #include <stdarg.h>
 
-enum { BlockSize = 65536 };
-#define InsideViewMessage "Molvane.InsideView.Call"
+#include "call_block.h"
 
-/* The block's last bytes: RanMark once the routine has run, and its result. */
-struct Tail {
-    DWORD ran, result;
-};
-enum { RanMark = 0x52414E21, ReplyRoom = BlockSize - sizeof(struct Tail) };
 
 struct Reply {
     char* text;
