@@ -39,10 +39,7 @@ TEST(DeletionSites, OnlyTheGuardDeletes)
             into.push_back(call);
     }
     EXPECT_GT(files, 50u);
-    std::string list;
-    for (const std::string& call : outside)
-        list += "  " + call + "\n";
-    EXPECT_TRUE(outside.empty()) << "deletion calls outside " << GuardFile << ":\n" << list;
+    EXPECT_TRUE(outside.empty()) << "deletion calls outside " << GuardFile << ":\n" << source_scan::Listed(outside);
     // The scan sees the guard's own calls, so a scan that sees nothing
     // cannot pass for a clean one.
     EXPECT_GE(inGuard.size(), 3u);

@@ -34,14 +34,10 @@ TEST(ProgramProcesses, NoTestMakesAThreadInThemAndOnlyTheReaderHooksThem)
         for (const std::string& call : source_scan::CallsIn(name, code, Hooks))
             (name == ReaderFile ? readerHooks : hooksElsewhere).push_back(call);
     }
-    std::string list;
-    for (const std::string& call : threads)
-        list += "  " + call + "\n";
-    EXPECT_TRUE(threads.empty()) << "calls that make a thread in another process:\n" << list;
-    list.clear();
-    for (const std::string& call : hooksElsewhere)
-        list += "  " + call + "\n";
-    EXPECT_TRUE(hooksElsewhere.empty()) << "hooks set outside " << ReaderFile << ":\n" << list;
+    EXPECT_TRUE(threads.empty()) << "calls that make a thread in another process:\n"
+                                 << source_scan::Listed(threads);
+    EXPECT_TRUE(hooksElsewhere.empty()) << "hooks set outside " << ReaderFile << ":\n"
+                                        << source_scan::Listed(hooksElsewhere);
     // The scan sees the reader's own hook, so a scan that sees nothing
     // cannot pass for a clean one.
     EXPECT_EQ(1u, readerHooks.size());

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "native/support/source_scan.h"
 
 namespace {
 
@@ -20,10 +20,7 @@ const std::filesystem::path Sources = std::filesystem::path(MOLVANE_SOURCE_DIR) 
 // The registry calls named with their width, and how often, in the file.
 std::map<std::string, int> DirectCalls(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
+    std::string s = source_scan::Read(file);
     static const std::regex call(R"(\b(Reg[A-Z][A-Za-z]*[AW])\s*\()");
     std::map<std::string, int> calls;
     for (auto it = std::sregex_iterator(s.begin(), s.end(), call); it != std::sregex_iterator(); ++it)

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,7 +102,16 @@ inline std::string Read(const std::filesystem::path& path)
     return text.str();
 }
 
-// The C, C++ and resource-script sources below root, as paths relative to it.
+// The found calls a line each, for a failure message.
+inline std::string Listed(const std::vector<std::string>& calls)
+{
+    std::string list;
+    for (const std::string& call : calls)
+        list += "  " + call + "\n";
+    return list;
+}
+
+// The C and C++ sources below root, as paths relative to it.
 inline std::vector<std::filesystem::path> SourcesBelow(const std::filesystem::path& root)
 {
     std::vector<std::filesystem::path> files;

@@ -1,7 +1,7 @@
 // Linked into every Wine suite: a test still running after five minutes is
 // taken for hung. The suite then says which test it was and which windows
 // were up, and ends with 1, long before the test runner's own time-out,
-// which would end it without a word. The longest suite takes under two
+// which would end it without a word. The longest suite takes about two
 // minutes on two cores, its longest test far less.
 // For the harness's own test of the watch (tests/harness): a limit in
 // seconds in MOLVANE_TEST_TIME_LIMIT_S, and MOLVANE_HARNESS_HANG=1 adds a

@@ -20,10 +20,12 @@
 
 #include "call_block.h"
 
-
+/* A reply that does not fit is no reply: a description short of some of
+   its lines would pass for a window with fewer controls. */
 struct Reply {
     char* text;
     int used;
+    BOOL overflow;
 };
 
 static void Put(struct Reply* reply, const char* format, ...)
@@ -34,11 +36,13 @@ static void Put(struct Reply* reply, const char* format, ...)
     va_start(args, format);
     n = wvsprintfA(line, format, args);
     va_end(args);
-    if (n > 0 && reply->used + n < ReplyRoom) {
-        CopyMemory(reply->text + reply->used, line, n);
-        reply->used += n;
-        reply->text[reply->used] = '\0';
+    if (n < 0 || reply->used + n >= ReplyRoom) {
+        reply->overflow = TRUE;
+        return;
     }
+    CopyMemory(reply->text + reply->used, line, n);
+    reply->used += n;
+    reply->text[reply->used] = '\0';
 }
 
 static DWORD ParseHex(const char* text)
@@ -74,8 +78,10 @@ static BOOL CALLBACK MatchIconGroup(HMODULE module, LPCSTR type, LPSTR name, LON
         return TRUE;
     if (IS_INTRESOURCE(name))
         wsprintfA(search->name, "#%u", (unsigned)(ULONG_PTR)name);
+    else if (lstrlenA(name) < (int)sizeof search->name)
+        lstrcpyA(search->name, name);
     else
-        lstrcpynA(search->name, name, sizeof search->name);
+        lstrcpyA(search->name, "other");  /* not cut into another name */
     return FALSE;
 }
 
@@ -153,6 +159,7 @@ __declspec(dllexport) DWORD WINAPI Describe(LPVOID block)
     BOOL dialog;
     reply.text = (char*)block;
     reply.used = 0;
+    reply.overflow = FALSE;
     reply.text[0] = '\0';
     if (!IsWindow(window))
         return 0;
@@ -206,6 +213,10 @@ __declspec(dllexport) DWORD WINAPI Describe(LPVOID block)
                 break;
         }
         Put(&reply, "\n");
+    }
+    if (reply.overflow) {
+        reply.text[0] = '\0';
+        return 0;
     }
     return (DWORD)reply.used;
 }
@@ -274,8 +285,9 @@ static DWORD WINAPI NoticeThread(LPVOID unused)
 }
 
 /* Request: the file that receives the notifications, a line feed, the key
-   whose default value each line notes. Returns once the window is
-   registered: 1, or 0 when it could not be. Once per process. */
+   whose default value each line notes; either too long for its buffer is
+   refused. Returns once the window is registered: 1, or 0 when it could
+   not be (or not within 10 s). Once per process. */
 __declspec(dllexport) DWORD WINAPI ListenForShellChanges(LPVOID block)
 {
     const char* request = (const char*)block;
@@ -286,16 +298,19 @@ __declspec(dllexport) DWORD WINAPI ListenForShellChanges(LPVOID block)
         return 0;
     while (*key && *key != '\n')
         ++key;
-    lstrcpynA(g_noticeLog, request, (int)(key - request + 1 < MAX_PATH ? key - request + 1 : MAX_PATH));
-    lstrcpynA(g_noticeKey, *key ? key + 1 : key, sizeof g_noticeKey);
+    if (!*key || key - request >= (int)sizeof g_noticeLog || lstrlenA(key + 1) >= (int)sizeof g_noticeKey)
+        return 0;
+    CopyMemory(g_noticeLog, request, key - request);
+    g_noticeLog[key - request] = '\0';
+    lstrcpyA(g_noticeKey, key + 1);
     shell32Register = (RegisterNotify)(void (*)(void))GetProcAddress(LoadLibraryA("shell32.dll"),
                                                                       "SHChangeNotifyRegister");
     g_listening = CreateEventA(NULL, TRUE, FALSE, NULL);
     thread = CreateThread(NULL, 0, NoticeThread, NULL, 0, NULL);
     if (!thread)
         return 0;
-    WaitForSingleObject(g_listening, 10000);
-    GetExitCodeThread(thread, &code);
+    if (WaitForSingleObject(g_listening, 10000) == WAIT_OBJECT_0)
+        GetExitCodeThread(thread, &code);
     CloseHandle(thread);
     return code == STILL_ACTIVE;
 }
