@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "lang/language_file.h"
-#include "native/support/error_tally_instance.h"
-#include "native/support/memory_source.h"
+#include "native/wt/error_tally_instance.h"
+#include "native/wt/memory_source.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void LoadAndIndex(benchmark::State& state)
 {
     const Corpus& c = TheCorpus();
     for (auto _ : state) {
-        MemorySource source(c.file);
+        wt::MemorySource source(c.file);
         LanguageFile file;
         file.ReadSection(source);
         file.BuildIndex();
@@ -62,7 +62,7 @@ BENCHMARK(LoadAndIndex)->Unit(benchmark::kMicrosecond);
 void Lookups100000(benchmark::State& state)
 {
     const Corpus& c = TheCorpus();
-    MemorySource source(c.file);
+    wt::MemorySource source(c.file);
     LanguageFile file;
     file.ReadSection(source);
     file.BuildIndex();

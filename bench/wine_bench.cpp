@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "registry/registry.h"
-#include "support/desktop.h"
-#include "support/dialog_driver.h"
-#include "support/pe_image.h"
-#include "support/shell_link.h"
-#include "support/uninstall_harness.h"
-#include "support/wine_test.h"
+#include "wine/wt/desktop.h"
+#include "wine/wt/dialog_driver.h"
+#include "wine/wt/pe_image.h"
+#include "wine/wt/shell_link.h"
+#include "wine/wt/uninstall_harness.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

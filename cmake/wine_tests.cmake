@@ -26,11 +26,11 @@ add_subdirectory(${MOLVANE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest
 # of the runs lies there.
 get_filename_component(MOLVANE_BUILD_ROOT ${CMAKE_BINARY_DIR} DIRECTORY)
 
-file(GLOB WINE_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/support/*.cpp)
+file(GLOB WINE_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/wt/*.cpp)
 # Linked into every suite itself: nothing refers to them, so from the
 # library the linker would leave them out.
-set(WINE_SUITE_ENVIRONMENT ${CMAKE_SOURCE_DIR}/tests/wine/support/version_check.cpp
-                           ${CMAKE_SOURCE_DIR}/tests/wine/support/hung_test_watch.cpp)
+set(WINE_SUITE_ENVIRONMENT ${CMAKE_SOURCE_DIR}/tests/wine/wt/version_check.cpp
+                           ${CMAKE_SOURCE_DIR}/tests/wine/wt/hung_test_watch.cpp)
 list(REMOVE_ITEM WINE_TEST_SUPPORT ${WINE_SUITE_ENVIRONMENT})
 add_library(wine_test_support STATIC ${WINE_TEST_SUPPORT})
 target_include_directories(wine_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
@@ -100,11 +100,12 @@ set(WINE_TEST_RUNS_uninstall_left_over_tests "")
 set(WINE_TEST_RUNS_uninstall_script_tests HandleReport)
 set(WINE_TEST_RUNS_without_machine_rights_tests "")
 # The reader that tests load into the program's processes to see what only
-# a window's own process can see (tests/wine/support/inside_view.h).
-add_library(InsideView SHARED ${CMAKE_SOURCE_DIR}/tests/wine/support/inside_view/inside_view.c)
+# a window's own process can see (tests/wine/wt/inside_view.h).
+add_library(InsideView SHARED ${CMAKE_SOURCE_DIR}/tests/wine/wt/inside_view/inside_view.c)
 set_target_properties(InsideView PROPERTIES OUTPUT_NAME inside_view PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${TEST_OUT_DIR})
 target_link_options(InsideView PRIVATE -static -s -Wl,--kill-at)
 target_link_libraries(InsideView PRIVATE user32 gdi32)
+target_include_directories(InsideView PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 set_property(GLOBAL APPEND PROPERTY MOLVANE_TEST_TOOLS InsideView)
 # Programs that only the suites run, each in a folder of its own, built
 # beside the suites (wt::TestBinaryFolder()).

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../native/support/error_tally_instance.h"
-#include "../native/support/memory_source.h"
+#include "native/wt/error_tally_instance.h"
+#include "native/wt/memory_source.h"
 #include "lang/language_file.h"
 #include "support/text.h"
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lead.multiByte = data[0] & 1;
     for (int c = 0; c < 256; ++c)
         lead.isLead[c] = lead.multiByte && c >= 0x81 && c <= 0xFE;
-    MemorySource source(std::string((const char*)data + 1, size - 1), data[0] % 7 == 6 ? 2 : 0);
+    wt::MemorySource source(std::string((const char*)data + 1, size - 1), data[0] % 7 == 6 ? 2 : 0);
     LanguageFile file;
     file.ReadSection(source);
     file.BuildIndex();
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     if (file.IsLoaded()) {
-        MemorySource again(std::string((const char*)data + 1, size - 1), data[0] % 7 == 6 ? 2 : 0);
+        wt::MemorySource again(std::string((const char*)data + 1, size - 1), data[0] % 7 == 6 ? 2 : 0);
         LanguageFile unindexed;
         unindexed.ReadSection(again);
         const char* d = unindexed.Data();

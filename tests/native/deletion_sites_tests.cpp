@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "native/support/source_scan.h"
+#include "native/wt/source_scan.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using source_scan::CallsIn;
-using source_scan::CodeOnly;
+using wt::source_scan::CallsIn;
+using wt::source_scan::CodeOnly;
 
 const char GuardFile[] = "support/guarded_deletion.cpp";
 
@@ -31,15 +31,15 @@ TEST(DeletionSites, OnlyTheGuardDeletes)
     fs::path src = fs::path(MOLVANE_SOURCE_DIR) / "src";
     std::vector<std::string> outside, inGuard;
     size_t files = 0;
-    for (const fs::path& file : source_scan::SourcesBelow(src)) {
+    for (const fs::path& file : wt::source_scan::SourcesBelow(src)) {
         ++files;
         std::string name = file.generic_string();
         std::vector<std::string>& into = name == GuardFile ? inGuard : outside;
-        for (const std::string& call : CallsIn(name, CodeOnly(source_scan::Read(src / file)), DeletingCalls))
+        for (const std::string& call : CallsIn(name, CodeOnly(wt::source_scan::Read(src / file)), DeletingCalls))
             into.push_back(call);
     }
     EXPECT_GT(files, 50u);
-    EXPECT_TRUE(outside.empty()) << "deletion calls outside " << GuardFile << ":\n" << source_scan::Listed(outside);
+    EXPECT_TRUE(outside.empty()) << "deletion calls outside " << GuardFile << ":\n" << wt::source_scan::Listed(outside);
     // The scan sees the guard's own calls, so a scan that sees nothing
     // cannot pass for a clean one.
     EXPECT_GE(inGuard.size(), 3u);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "native/support/error_tally_instance.h"
-#include "native/support/memory_source.h"
-#include "native/support/lead_bytes.h"
+#include "native/wt/error_tally_instance.h"
+#include "native/wt/memory_source.h"
+#include "native/wt/lead_bytes.h"
 #include "support/crc32.h"
 
 namespace {
@@ -151,11 +151,11 @@ void WriteSeed(const Case& c)
 
 TEST(LanguageFile, CraftedFiles)
 {
-    UseCodePage936();
+    wt::UseCodePage936();
     for (const Case& c : CraftedCases()) {
         SCOPED_TRACE(c.name);
         WriteSeed(c);
-        MemorySource source(c.bytes, c.failingRead);
+        wt::MemorySource source(c.bytes, c.failingRead);
         LanguageFile file;
         bool read = file.ReadSection(source);
         EXPECT_EQ(c.loaded, read);
@@ -177,12 +177,12 @@ TEST(LanguageFile, CraftedFiles)
 TEST(LanguageFile, ReadsWindowsOf8192ThenOneSectionBlock)
 {
     std::string bytes = Filler(3 * 8176 + 100) + Marker + "\n" + Entry("abc", "xyz");
-    MemorySource source(bytes);
+    wt::MemorySource source(bytes);
     LanguageFile file;
     ASSERT_TRUE(file.ReadSection(source));
     EXPECT_EQ((std::vector<int>{8192, 8192, 8192, 8192, 65536}), source.requests);
     // Gives up after 16 windows.
-    MemorySource none(Filler(300000));
+    wt::MemorySource none(Filler(300000));
     EXPECT_FALSE(file.ReadSection(none));
     EXPECT_EQ(16u, none.requests.size());
 }
@@ -190,7 +190,7 @@ TEST(LanguageFile, ReadsWindowsOf8192ThenOneSectionBlock)
 TEST(LanguageFile, DecodesSeparatorsAndIndexesEveryLineOnce)
 {
     std::string bytes = Marker + "\r\n\r\n" + "line one\rline two\n\n\nline three\\n still three\n" + "12345678";
-    MemorySource source(bytes);
+    wt::MemorySource source(bytes);
     LanguageFile file;
     ASSERT_TRUE(file.ReadSection(source));
     file.BuildIndex();
@@ -205,14 +205,14 @@ TEST(LanguageFile, DecodesSeparatorsAndIndexesEveryLineOnce)
 
 TEST(LanguageFile, LinearScanFindsEntriesWithoutTheIndex)
 {
-    MemorySource source(Marker + "\n" + Entry("abc", "xyz") + Entry("Yes", "Ja"));
+    wt::MemorySource source(Marker + "\n" + Entry("abc", "xyz") + Entry("Yes", "Ja"));
     LanguageFile file;
     ASSERT_TRUE(file.ReadSection(source));
     char dst[64];
     file.TranslateText("Yes", dst, sizeof dst, TranslationKind::Message, nullptr);
     EXPECT_STREQ("Ja", dst);
     // The linear scan wants the equals sign and the quote after the key.
-    MemorySource bare(Marker + "\n" + Key(TranslationKind::Message, nullptr, "abc") + " \"xyz\"\n");
+    wt::MemorySource bare(Marker + "\n" + Key(TranslationKind::Message, nullptr, "abc") + " \"xyz\"\n");
     LanguageFile other;
     ASSERT_TRUE(other.ReadSection(bare));
     other.TranslateText("abc", dst, sizeof dst, TranslationKind::Message, nullptr);
@@ -229,7 +229,7 @@ TEST(LanguageFile, TranslatesInPlaceAndCopiesWhenNothingIsLoaded)
     empty.TranslateText("abcdef", small, sizeof small, TranslationKind::Message, nullptr);
     EXPECT_STREQ("", small);
 
-    MemorySource source(Marker + "\n" + Entry("abc", "translated"));
+    wt::MemorySource source(Marker + "\n" + Entry("abc", "translated"));
     LanguageFile file;
     ASSERT_TRUE(file.ReadSection(source));
     file.BuildIndex();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/link_title.h"
-#include "native/support/lead_bytes.h"
+#include "native/wt/lead_bytes.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ const TitleCase Cases[] = {
 
 TEST(IsUsableLinkTitle, CodePage936)
 {
-    UseCodePage936();
+    wt::UseCodePage936();
     for (const TitleCase& c : Cases)
         EXPECT_EQ(c.usable, IsUsableLinkTitle(c.title)) << c.title;
 }
@@ -66,7 +66,7 @@ TEST(IsUsableLinkTitle, CodePage936)
 // characters of their own, so a 0x5C byte is a backslash there.
 TEST(IsUsableLinkTitle, SingleByteCodePage)
 {
-    UseSingleByteCodePage();
+    wt::UseSingleByteCodePage();
     EXPECT_FALSE(IsUsableLinkTitle("\x95\x5C"));
     EXPECT_FALSE(IsUsableLinkTitle("a\x95\x7C" "b"));
     EXPECT_TRUE(IsUsableLinkTitle("cut \xB0"));

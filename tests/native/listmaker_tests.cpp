@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "listmaker.h"
-#include "native/support/error_tally_instance.h"
+#include "native/wt/error_tally_instance.h"
 
 namespace fs = std::filesystem;
 

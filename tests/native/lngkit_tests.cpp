@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "kit.h"
-#include "native/support/error_tally_instance.h"
-#include "native/support/memory_source.h"
+#include "native/wt/error_tally_instance.h"
+#include "native/wt/memory_source.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST(LngkitTemplate, IsCleanAndTranslatesEveryTextToItselfInTheProgramsParser)
 {
     std::string text = lngkit::MakeTemplate({});
     EXPECT_TRUE(lngkit::Check(text).empty());
-    MemorySource source(text);
+    wt::MemorySource source(text);
     LanguageFile file;
     ASSERT_TRUE(file.ReadSection(source));
     file.BuildIndex();

@@ -1,7 +1,7 @@
 // No test makes a thread, or queues a call, in a process of the program
 // under test: Wine makes such a thread from a signal handler that may have
 // interrupted the program in malloc, and then the program and the test hang
-// without a time-out (tests/wine/support/inside_view.cpp). The tests reach
+// without a time-out (tests/wine/wt/inside_view.cpp). The tests reach
 // into the program's processes through the reader's hook alone, which runs
 // in a window's own thread as it takes a message.
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "native/support/source_scan.h"
+#include "native/wt/source_scan.h"
 
 namespace {
 
@@ -20,24 +20,24 @@ const char* const ThreadMakingCalls[] = {"CreateRemoteThread", "NtCreateThreadEx
                                          "RtlCreateUserThread", "QueueUserAPC",    "NtQueueApcThread",
                                          "SetThreadContext",   "NtSetContextThread"};
 const char* const Hooks[] = {"SetWindowsHookEx"};
-const char ReaderFile[] = "wine/support/inside_view.cpp";
+const char ReaderFile[] = "wine/wt/inside_view.cpp";
 
 TEST(ProgramProcesses, NoTestMakesAThreadInThemAndOnlyTheReaderHooksThem)
 {
     fs::path tests = fs::path(MOLVANE_SOURCE_DIR) / "tests";
     std::vector<std::string> threads, hooksElsewhere, readerHooks;
-    for (const fs::path& file : source_scan::SourcesBelow(tests)) {
+    for (const fs::path& file : wt::source_scan::SourcesBelow(tests)) {
         std::string name = file.generic_string();
-        std::string code = source_scan::CodeOnly(source_scan::Read(tests / file));
-        for (const std::string& call : source_scan::CallsIn(name, code, ThreadMakingCalls))
+        std::string code = wt::source_scan::CodeOnly(wt::source_scan::Read(tests / file));
+        for (const std::string& call : wt::source_scan::CallsIn(name, code, ThreadMakingCalls))
             threads.push_back(call);
-        for (const std::string& call : source_scan::CallsIn(name, code, Hooks))
+        for (const std::string& call : wt::source_scan::CallsIn(name, code, Hooks))
             (name == ReaderFile ? readerHooks : hooksElsewhere).push_back(call);
     }
     EXPECT_TRUE(threads.empty()) << "calls that make a thread in another process:\n"
-                                 << source_scan::Listed(threads);
+                                 << wt::source_scan::Listed(threads);
     EXPECT_TRUE(hooksElsewhere.empty()) << "hooks set outside " << ReaderFile << ":\n"
-                                        << source_scan::Listed(hooksElsewhere);
+                                        << wt::source_scan::Listed(hooksElsewhere);
     // The scan sees the reader's own hook, so a scan that sees nothing
     // cannot pass for a clean one.
     EXPECT_EQ(1u, readerHooks.size());

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "native/support/source_scan.h"
+#include "native/wt/source_scan.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const std::filesystem::path Sources = std::filesystem::path(MOLVANE_SOURCE_DIR) 
 // The registry calls named with their width, and how often, in the file.
 std::map<std::string, int> DirectCalls(const std::filesystem::path& file)
 {
-    std::string s = source_scan::Read(file);
+    std::string s = wt::source_scan::Read(file);
     static const std::regex call(R"(\b(Reg[A-Z][A-Za-z]*[AW])\s*\()");
     std::map<std::string, int> calls;
     for (auto it = std::sregex_iterator(s.begin(), s.end(), call); it != std::sregex_iterator(); ++it)

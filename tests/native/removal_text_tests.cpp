@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "native/support/lead_bytes.h"
+#include "native/wt/lead_bytes.h"
 #include "uninstall/removal_text.h"
 
 namespace {
@@ -34,7 +34,7 @@ std::string Expected(bool nt, const std::string& exe, const std::string& folder,
 
 class RemovalScript : public ::testing::Test {
 protected:
-    void SetUp() override { UseCodePage936(); }
+    void SetUp() override { wt::UseCodePage936(); }
 };
 
 TEST_F(RemovalScript, BytesOfEachFamily)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "native/support/lead_bytes.h"
+#include "native/wt/lead_bytes.h"
 #include "support/text.h"
 
 namespace {
@@ -29,7 +29,7 @@ const NameCase NameCases[] = {
 
 class NameInPathTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { GetParam() ? UseCodePage936() : UseSingleByteCodePage(); }
+    void SetUp() override { GetParam() ? wt::UseCodePage936() : wt::UseSingleByteCodePage(); }
 };
 
 TEST_P(NameInPathTest, FindsTheNameComponent)
@@ -47,17 +47,17 @@ INSTANTIATE_TEST_SUITE_P(CodePages, NameInPathTest, ::testing::Values(true, fals
 
 TEST(NameInPath, TrailByte5CIsNoSeparatorUnderCodePage936)
 {
-    UseCodePage936();
+    wt::UseCodePage936();
     std::string path = std::string("C:\\dir\\") + Dbcs5C + "x.txt";
     EXPECT_STREQ((std::string(Dbcs5C) + "x.txt").c_str(), NameInPath(path.c_str()));
     // A single-byte code page sees the 0x5C as a separator.
-    UseSingleByteCodePage();
+    wt::UseSingleByteCodePage();
     EXPECT_STREQ("x.txt", NameInPath(path.c_str()));
 }
 
 TEST(NameInPath, LeadByteBeforeColonIsNoDrive)
 {
-    UseCodePage936();
+    wt::UseCodePage936();
     // B1 3A is one double-byte character, so its trail byte is no drive colon.
     EXPECT_STREQ("\xB1:name", NameInPath("\xB1:name"));
 }
@@ -73,7 +73,7 @@ TEST(AppendPathSeparator, Table)
         {"", ""}, {"C:\\", "C:\\"}, {"C:", "C:\\"}, {"C:\\dir", "C:\\dir\\"}, {"a/", "a/\\"},
     };
     for (bool dbcs : {true, false}) {
-        dbcs ? UseCodePage936() : UseSingleByteCodePage();
+        dbcs ? wt::UseCodePage936() : wt::UseSingleByteCodePage();
         for (const AppendCase& c : cases) {
             char buffer[32];
             CopyText(buffer, sizeof buffer, c.in);
@@ -85,12 +85,12 @@ TEST(AppendPathSeparator, Table)
 
 TEST(AppendPathSeparator, AfterTrailByte5CUnderCodePage936)
 {
-    UseCodePage936();
+    wt::UseCodePage936();
     char buffer[32] = "C:\\";
     AppendText(buffer, sizeof buffer, Dbcs5C);
     AppendPathSeparator(buffer);
     EXPECT_EQ(std::string("C:\\") + Dbcs5C + "\\", buffer);
-    UseSingleByteCodePage();
+    wt::UseSingleByteCodePage();
     char single[32] = "C:\\";
     AppendText(single, sizeof single, Dbcs5C);
     AppendPathSeparator(single);
@@ -111,20 +111,20 @@ TEST(TrimTrailingSpace, Table)
 
 TEST(LastChar, Table)
 {
-    UseCodePage936();
+    wt::UseCodePage936();
     const char* empty = "";
     EXPECT_EQ(empty, LastChar(empty));
     const char* ascii = "abc";
     EXPECT_EQ(ascii + 2, LastChar(ascii));
     std::string dbcs = std::string("a") + Dbcs5C;
     EXPECT_EQ(dbcs.c_str() + 1, LastChar(dbcs.c_str()));
-    UseSingleByteCodePage();
+    wt::UseSingleByteCodePage();
     EXPECT_EQ(dbcs.c_str() + 2, LastChar(dbcs.c_str()));
 }
 
 TEST(LastChar, LeadByteBeforeTerminatorDoesNotStepPastTheEnd)
 {
-    UseCodePage936();
+    wt::UseCodePage936();
     const char truncated[] = "ab\x95";
     EXPECT_EQ(truncated + 2, LastChar(truncated));
     EXPECT_EQ(truncated + 3, NextChar(truncated + 2));
@@ -138,14 +138,14 @@ TEST(CharBoundaryWithin, CutAtEveryPosition)
     const std::string text = std::string("\xB1\xED" "a") + Dbcs5C + "b";
     const size_t dbcsBoundary[] = {0, 0, 2, 3, 3, 5, 6, 6};
     for (size_t limit = 0; limit <= text.size() + 1; ++limit) {
-        UseCodePage936();
+        wt::UseCodePage936();
         EXPECT_EQ(dbcsBoundary[limit], CharBoundaryWithin(text.data(), text.size(), limit)) << limit;
-        UseSingleByteCodePage();
+        wt::UseSingleByteCodePage();
         EXPECT_EQ(limit < text.size() ? limit : text.size(), CharBoundaryWithin(text.data(), text.size(), limit))
             << limit;
     }
     // A lead byte that ends the range is a character of its own.
-    UseCodePage936();
+    wt::UseCodePage936();
     EXPECT_EQ(2u, CharBoundaryWithin("a\xB1", 2, 2));
     EXPECT_EQ(1u, CharBoundaryWithin("a\xB1", 2, 1));
 }
@@ -157,12 +157,12 @@ TEST(DropSplitCharacter, RemovesOnlyALoneLeadByteAtTheEnd)
         {"\xB1\xED\xB1", "\xB1\xED"},
     };
     for (const AppendCase& c : cases) {
-        UseCodePage936();
+        wt::UseCodePage936();
         char buffer[32];
         CopyText(buffer, sizeof buffer, c.in);
         DropSplitCharacter(buffer);
         EXPECT_STREQ(c.out, buffer) << c.in;
-        UseSingleByteCodePage();
+        wt::UseSingleByteCodePage();
         CopyText(buffer, sizeof buffer, c.in);
         DropSplitCharacter(buffer);
         EXPECT_STREQ(c.in, buffer) << c.in;

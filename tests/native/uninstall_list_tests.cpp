@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "native/support/lead_bytes.h"
+#include "native/wt/lead_bytes.h"
 #include "support/platform.h"
 #include "uninstall/uninstall_list.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 class UninstallList : public ::testing::Test {
 protected:
-    void SetUp() override { UseCodePage936(); }
+    void SetUp() override { wt::UseCodePage936(); }
 };
 
 TEST_F(UninstallList, InstallationFolderOfTheExecutable)
@@ -177,7 +177,7 @@ TEST_F(UninstallList, WhereARealPathLies)
 
 TEST(UninstallListSingleByte, LettersBeyondAsciiCompareExactly)
 {
-    UseSingleByteCodePage();
+    wt::UseSingleByteCodePage();
     EXPECT_EQ(PathBelow, PlaceOfPath("C:\\\xB0\x41\\x", "C:\\\xB0\x61"));
     EXPECT_EQ(PathOutside, PlaceOfPath("C:\\\xC4", "C:\\\xE4"));
     EXPECT_EQ(PathSame, PlaceOfPath("C:\\\x95\x5C", "C:\\\x95"));

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "support/integration_steps.h"
+#include "wine/wt/integration_steps.h"
 #include "support/platform.h"
-#include "support/round_trip_model.h"
-#include "support/scratch_copy.h"
-#include "support/wine_test.h"
+#include "wine/wt/round_trip_model.h"
+#include "wine/wt/scratch_copy.h"
+#include "wine/wt/wine_test.h"
 #include "uninstall/uninstall.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "integration/associations.h"
 #include "registry/registry.h"
-#include "support/archive_tables.h"
-#include "support/scratch_copy.h"
-#include "support/wine_test.h"
+#include "wine/wt/archive_tables.h"
+#include "wine/wt/scratch_copy.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "res/resource_ids.h"
 #include "support/product_names.h"
-#include "support/dialog_driver.h"
-#include "support/inside_view.h"
-#include "support/wine_test.h"
-#include "support/winhelp_stand_in.h"
+#include "wine/wt/dialog_driver.h"
+#include "wine/wt/inside_view.h"
+#include "wine/wt/wine_test.h"
+#include "wine/wt/winhelp_stand_in.h"
 
 namespace {
 

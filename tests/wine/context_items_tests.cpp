@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "res/resource_ids.h"
-#include "support/dialog_driver.h"
-#include "support/wine_test.h"
+#include "wine/wt/dialog_driver.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "res/resource_ids.h"
-#include "support/dialog_driver.h"
-#include "support/inside_view.h"
-#include "support/translation_file.h"
-#include "support/wine_test.h"
+#include "wine/wt/dialog_driver.h"
+#include "wine/wt/inside_view.h"
+#include "wine/wt/translation_file.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "lang/language_file.h"
 #include "res/resource_ids.h"
-#include "support/dialog_driver.h"
-#include "support/translation_file.h"
-#include "support/uninstall_harness.h"
-#include "support/wine_test.h"
-#include "support/winhelp_stand_in.h"
+#include "wine/wt/dialog_driver.h"
+#include "wine/wt/translation_file.h"
+#include "wine/wt/uninstall_harness.h"
+#include "wine/wt/wine_test.h"
+#include "wine/wt/winhelp_stand_in.h"
 
 namespace {
 

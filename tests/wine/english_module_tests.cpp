@@ -2,8 +2,8 @@
 // message, registry description and shortcut title is English.
 #include <gtest/gtest.h>
 
-#include "support/language_view.h"
-#include "support/wine_test.h"
+#include "wine/wt/language_view.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

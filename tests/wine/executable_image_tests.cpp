@@ -9,8 +9,8 @@
 
 #include <set>
 
-#include "support/pe_image.h"
-#include "support/wine_test.h"
+#include "wine/wt/pe_image.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "support/error_tally.h"
 #include "support/file.h"
 #include "support/platform.h"
-#include "support/translation_file.h"
-#include "support/uninstall_harness.h"
-#include "support/wine_test.h"
+#include "wine/wt/translation_file.h"
+#include "wine/wt/uninstall_harness.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "support/integration_steps.h"
-#include "support/scratch_copy.h"
-#include "support/wine_test.h"
+#include "wine/wt/integration_steps.h"
+#include "wine/wt/scratch_copy.h"
+#include "wine/wt/wine_test.h"
 #include "uninstall/uninstall.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "lang/messages.h"
 #include "support/platform.h"
 #include "support/text.h"
-#include "support/wine_test.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

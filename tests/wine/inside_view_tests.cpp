@@ -4,10 +4,10 @@
 // happens to be (support/inside_view.cpp says why that would hang).
 #include <gtest/gtest.h>
 
-#include "support/inside_view.h"
-#include "support/processes.h"
-#include "support/screen.h"
-#include "support/wine_test.h"
+#include "wine/wt/inside_view.h"
+#include "wine/wt/processes.h"
+#include "wine/wt/screen.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // deleting nothing, and its check flags hostile entries.
 #include <gtest/gtest.h>
 
-#include "support/dialog_driver.h"
-#include "support/wine_test.h"
+#include "wine/wt/dialog_driver.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

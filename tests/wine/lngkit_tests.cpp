@@ -9,10 +9,10 @@
 #include <set>
 
 #include "kit.h"
-#include "support/dialog_driver.h"
-#include "support/language_view.h"
-#include "support/program_view.h"
-#include "support/wine_test.h"
+#include "wine/wt/dialog_driver.h"
+#include "wine/wt/language_view.h"
+#include "wine/wt/program_view.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "lang/ext_resource.h"
 #include "lang/language_resources.h"
 #include "lang/messages.h"
-#include "support/translation_file.h"
-#include "support/wine_test.h"
+#include "wine/wt/translation_file.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "support/exit_codes.h"
-#include "support/inside_view.h"
-#include "support/uninstall_harness.h"
-#include "support/wine_test.h"
+#include "wine/wt/inside_view.h"
+#include "wine/wt/uninstall_harness.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "integration/options.h"
 #include "lang/ext_resource.h"
-#include "support/archive_tables.h"
-#include "support/shell_link.h"
-#include "support/wine_test.h"
+#include "wine/wt/archive_tables.h"
+#include "wine/wt/shell_link.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

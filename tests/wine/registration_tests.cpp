@@ -22,7 +22,7 @@
 #include "lang/ext_resource.h"
 #include "registry/registry.h"
 #include "support/platform.h"
-#include "support/wine_test.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "registry/registry.h"
 #include "support/platform.h"
-#include "support/wine_test.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

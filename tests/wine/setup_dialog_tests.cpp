@@ -7,9 +7,9 @@
 #include <shlobj.h>
 
 #include "res/resource_ids.h"
-#include "support/dialog_driver.h"
+#include "wine/wt/dialog_driver.h"
 #include "support/exit_codes.h"
-#include "support/wine_test.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "support/dialog_driver.h"
-#include "support/uninstall_harness.h"
-#include "support/wine_test.h"
+#include "wine/wt/dialog_driver.h"
+#include "wine/wt/uninstall_harness.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "res/resource_ids.h"
-#include "support/dialog_driver.h"
-#include "support/inside_view.h"
-#include "support/uninstall_harness.h"
-#include "support/wine_test.h"
+#include "wine/wt/dialog_driver.h"
+#include "wine/wt/inside_view.h"
+#include "wine/wt/uninstall_harness.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

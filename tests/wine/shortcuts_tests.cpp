@@ -12,8 +12,8 @@
 #include "integration/shortcuts.h"
 #include "lang/ext_resource.h"
 #include "support/guarded_deletion.h"
-#include "support/shell_link.h"
-#include "support/wine_test.h"
+#include "wine/wt/shell_link.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

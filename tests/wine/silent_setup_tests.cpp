@@ -11,11 +11,11 @@
 #include <set>
 #include <sstream>
 
-#include "support/dialog_driver.h"
-#include "support/round_trip_model.h"
-#include "support/shell_link.h"
-#include "support/uninstall_harness.h"
-#include "support/wine_test.h"
+#include "wine/wt/dialog_driver.h"
+#include "wine/wt/round_trip_model.h"
+#include "wine/wt/shell_link.h"
+#include "wine/wt/uninstall_harness.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

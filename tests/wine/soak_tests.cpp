@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
-#include "support/round_trip_model.h"
-#include "support/uninstall_harness.h"
-#include "support/wine_test.h"
+#include "wine/wt/round_trip_model.h"
+#include "wine/wt/uninstall_harness.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

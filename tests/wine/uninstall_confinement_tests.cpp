@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "support/uninstall_harness.h"
-#include "support/wine_test.h"
+#include "wine/wt/uninstall_harness.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

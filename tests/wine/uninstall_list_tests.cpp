@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "support/uninstall_harness.h"
-#include "support/wine_test.h"
+#include "wine/wt/uninstall_harness.h"
+#include "wine/wt/wine_test.h"
 
 namespace {
 

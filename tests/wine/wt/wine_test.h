@@ -3,9 +3,9 @@
 // registry and its snapshots (narrow, and exact in every character), and the
 // Windows version the run reports.
 #pragma once
-#include "exact_registry.h"
-#include "files.h"
-#include "processes.h"
-#include "registry_snapshot.h"
-#include "screen.h"
-#include "windows_version.h"
+#include "wine/wt/exact_registry.h"
+#include "wine/wt/files.h"
+#include "wine/wt/processes.h"
+#include "wine/wt/registry_snapshot.h"
+#include "wine/wt/screen.h"
+#include "wine/wt/windows_version.h"

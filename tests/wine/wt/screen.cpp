@@ -1,8 +1,8 @@
-#include "screen.h"
+#include "wine/wt/screen.h"
 
 #include <stdio.h>
 
-#include "files.h"
+#include "wine/wt/files.h"
 
 namespace wt {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "program_texts.h"
-#include "program_view.h"
-#include "wine_test.h"
+#include "wine/wt/program_view.h"
+#include "wine/wt/wine_test.h"
 
 namespace wt {
 

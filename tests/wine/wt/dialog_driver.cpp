@@ -1,7 +1,7 @@
-#include "dialog_driver.h"
+#include "wine/wt/dialog_driver.h"
 
-#include "inside_view.h"
-#include "wine_test.h"
+#include "wine/wt/inside_view.h"
+#include "wine/wt/wine_test.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wine_test.h"
+#include "wine/wt/wine_test.h"
 
 namespace wt {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "archive_tables.h"
+#include "wine/wt/archive_tables.h"
 #include "integration/doc_types.h"
 #include "integration/options.h"
-#include "round_trip_model.h"
+#include "wine/wt/round_trip_model.h"
 #include "support/platform.h"
-#include "wine_test.h"
+#include "wine/wt/wine_test.h"
 
 namespace wt {
 

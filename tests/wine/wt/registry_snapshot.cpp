@@ -1,4 +1,4 @@
-#include "registry_snapshot.h"
+#include "wine/wt/registry_snapshot.h"
 
 #include <stdio.h>
 

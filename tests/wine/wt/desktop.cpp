@@ -1,4 +1,4 @@
-#include "desktop.h"
+#include "wine/wt/desktop.h"
 
 #include <windows.h>
 

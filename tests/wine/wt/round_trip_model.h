@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "archive_tables.h"
+#include "wine/wt/archive_tables.h"
 #include "registry/registry.h"
-#include "uninstall_harness.h"
-#include "wine_test.h"
+#include "wine/wt/uninstall_harness.h"
+#include "wine/wt/wine_test.h"
 
 namespace wt {
 

@@ -1,4 +1,4 @@
-#include "processes.h"
+#include "wine/wt/processes.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "files.h"
+#include "wine/wt/files.h"
 
 namespace wt {
 

@@ -7,6 +7,8 @@
 
 #include "lang/language_file.h"
 
+namespace wt {
+
 class MemorySource : public LanguageSource {
 public:
     explicit MemorySource(std::string bytes, int failingRead = 0) : bytes(std::move(bytes)), failingRead(failingRead) {}
@@ -30,3 +32,5 @@ public:
     int64_t position = 0;
     std::vector<int> requests;
 };
+
+}  // namespace wt

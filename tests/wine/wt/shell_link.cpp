@@ -1,4 +1,4 @@
-#include "shell_link.h"
+#include "wine/wt/shell_link.h"
 
 #include <windows.h>
 #include <objidl.h>

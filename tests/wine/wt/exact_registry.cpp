@@ -1,8 +1,8 @@
-#include "exact_registry.h"
+#include "wine/wt/exact_registry.h"
 
 #include <vector>
 
-#include "windows_version.h"
+#include "wine/wt/windows_version.h"
 
 namespace wt {
 

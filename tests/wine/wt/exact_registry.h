@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "registry_snapshot.h"
+#include "wine/wt/registry_snapshot.h"
 
 namespace wt {
 

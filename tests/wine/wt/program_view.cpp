@@ -1,10 +1,10 @@
-#include "program_view.h"
+#include "wine/wt/program_view.h"
 
 #include <shlobj.h>
 
-#include "dialog_driver.h"
-#include "shell_link.h"
-#include "wine_test.h"
+#include "wine/wt/dialog_driver.h"
+#include "wine/wt/shell_link.h"
+#include "wine/wt/wine_test.h"
 
 namespace wt {
 

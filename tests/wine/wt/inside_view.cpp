@@ -1,10 +1,10 @@
-#include "inside_view.h"
+#include "wine/wt/inside_view.h"
 
 #include <sstream>
 
-#include "files.h"
-#include "inside_view/call_block.h"
-#include "processes.h"
+#include "wine/wt/files.h"
+#include "wine/wt/inside_view/call_block.h"
+#include "wine/wt/processes.h"
 
 namespace wt {
 

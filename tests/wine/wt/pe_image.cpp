@@ -1,6 +1,6 @@
-#include "pe_image.h"
+#include "wine/wt/pe_image.h"
 
-#include "files.h"
+#include "wine/wt/files.h"
 
 namespace wt {
 

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "wine/wt/files.h"
 
 #include <shellapi.h>
 #include <stdio.h>

@@ -1,10 +1,10 @@
-#include "windows_version.h"
+#include "wine/wt/windows_version.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include "files.h"
+#include "wine/wt/files.h"
 
 namespace wt {
 

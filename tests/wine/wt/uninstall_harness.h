@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/exit_codes.h"
-#include "wine_test.h"
+#include "wine/wt/wine_test.h"
 
 namespace wt {
 

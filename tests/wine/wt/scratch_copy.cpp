@@ -1,8 +1,8 @@
-#include "scratch_copy.h"
+#include "wine/wt/scratch_copy.h"
 
 #include <gtest/gtest.h>
 
-#include "wine_test.h"
+#include "wine/wt/wine_test.h"
 
 namespace wt {
 

@@ -4,8 +4,8 @@
 // run's desktop is kept open until the suite ends (support/desktop.cpp).
 #include <gtest/gtest.h>
 
-#include "desktop.h"
-#include "windows_version.h"
+#include "wine/wt/desktop.h"
+#include "wine/wt/windows_version.h"
 
 namespace {
 

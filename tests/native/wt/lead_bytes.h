@@ -3,6 +3,8 @@
 #pragma once
 #include "support/text.h"
 
+namespace wt {
+
 inline void UseCodePage936()
 {
     LeadByteTable& t = LeadBytes();
@@ -18,3 +20,5 @@ inline void UseSingleByteCodePage()
     for (int c = 0; c < 256; ++c)
         t.isLead[c] = 0;
 }
+
+}  // namespace wt

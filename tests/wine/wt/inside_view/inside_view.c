@@ -18,7 +18,7 @@
 #include <shlobj.h>
 #include <stdarg.h>
 
-#include "call_block.h"
+#include "wine/wt/inside_view/call_block.h"
 
 /* A reply that does not fit is no reply: a description short of some of
    its lines would pass for a window with fewer controls. */

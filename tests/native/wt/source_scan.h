@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace source_scan {
+namespace wt::source_scan {
 
 // The text with comments and string and character literals blanked out.
 inline std::string CodeOnly(const std::string& text)
@@ -124,4 +124,4 @@ inline std::vector<std::filesystem::path> SourcesBelow(const std::filesystem::pa
     return files;
 }
 
-}  // namespace source_scan
+}  // namespace wt::source_scan
