@@ -1,7 +1,6 @@
 #include "app/context_items_dialog.h"
 
 #include "app/dialog_controls.h"
-#include "app/setup_mode.h"
 #include "lang/dialog_hook.h"
 #include "registry/registry.h"
 #include "res/resource_ids.h"

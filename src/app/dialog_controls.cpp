@@ -1,6 +1,17 @@
 #include "app/dialog_controls.h"
 
 #include "app/app_state.h"
+#include "lang/ext_resource.h"
+
+INT_PTR ShowDialog(const char* name, HWND owner, DLGPROC procedure)
+{
+    INT_PTR result = DialogBoxParamA(ResourceInstance, name, owner, procedure, 0);
+    // A language module that cannot make the dialog (it lacks it, or names
+    // a control class that does not exist) leaves the program's own.
+    if (result == -1 && ResourceInstance != OwnInstance)
+        result = DialogBoxParamA(OwnInstance, name, owner, procedure, 0);
+    return result;
+}
 
 LRESULT SendItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
 {

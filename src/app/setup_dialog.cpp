@@ -5,8 +5,6 @@
 #include "app/app_state.h"
 #include "app/context_items_dialog.h"
 #include "app/dialog_controls.h"
-#include "app/setup_mode.h"
-#include "integration/doc_types.h"
 #include "lang/dialog_hook.h"
 #include "res/resource_ids.h"
 #include "support/product_names.h"
@@ -52,7 +50,7 @@ void EnableDialogItem(HWND window, int id, bool on) { EnableWindow(GetDlgItem(wi
 static void Confirm(HWND window)
 {
     CollectOptions(window, DialogOptions);
-    ApplySetupChoices(DialogOptions);
+    ApplySetupChoices(DialogOptions, ProgramGroupPath);
     EndDialog(window, 1);
 }
 

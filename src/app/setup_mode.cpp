@@ -4,8 +4,9 @@
 
 #include "app/app_state.h"
 #include "app/completion_dialog.h"
+#include "app/dialog_controls.h"
 #include "app/setup_dialog.h"
-#include "integration/doc_types.h"
+#include "integration/options.h"
 #include "lang/ext_resource.h"
 #include "lang/messages.h"
 #include "res/resource_ids.h"
@@ -16,28 +17,6 @@
 
 // "宋体" in code page 936, whatever the system's ANSI code page is.
 static const char SongTypeface[] = "\xCB\xCE\xCC\xE5";
-
-// The choices first, so that the settings key is there from the first
-// write; the uninstall entry once the integration is whole
-// (README.md: What a killed run leaves).
-void ApplySetupChoices(const IntegrationOptions& options)
-{
-    StoreIntegrationOptions(options);
-    TEST_STAMP("options stored");
-    ApplyIntegration(options, ProgramGroupPath);
-    RegisterUninstallEntry();
-    TEST_STAMP("RegisterUninstallEntry");
-}
-
-INT_PTR ShowDialog(const char* name, HWND owner, DLGPROC procedure)
-{
-    INT_PTR result = DialogBoxParamA(ResourceInstance, name, owner, procedure, 0);
-    // A language module that cannot make the dialog (it lacks it, or names
-    // a control class that does not exist) leaves the program's own.
-    if (result == -1 && ResourceInstance != OwnInstance)
-        result = DialogBoxParamA(OwnInstance, name, owner, procedure, 0);
-    return result;
-}
 
 // The dialogs, with what only they use: the rich-edit class of the setup
 // dialog, the icon both set and the completion dialog's banner font. COM
@@ -84,7 +63,7 @@ static int RunSilentSetup()
     IntegrationOptions options;
     ReadChoicesToConfirm(options);
     TEST_STAMP("options read");
-    ApplySetupChoices(options);
+    ApplySetupChoices(options, ProgramGroupPath);
     return ExitDone;
 }
 

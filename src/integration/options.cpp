@@ -108,3 +108,15 @@ void ApplyIntegration(const IntegrationOptions& options, char* groupPath)
     ApplyShortcuts(options, groupPath);
     TEST_STAMP("ApplyShortcuts");
 }
+
+// The choices first, so that the settings key is there from the first
+// write; the uninstall entry once the integration is whole
+// (README.md: What a killed run leaves).
+void ApplySetupChoices(const IntegrationOptions& options, char* groupPath)
+{
+    StoreIntegrationOptions(options);
+    TEST_STAMP("options stored");
+    ApplyIntegration(options, groupPath);
+    RegisterUninstallEntry();
+    TEST_STAMP("RegisterUninstallEntry");
+}

@@ -70,3 +70,7 @@ void ReadChoicesToConfirm(IntegrationOptions& options);
 void StoreIntegrationOptions(const IntegrationOptions& options);
 // groupPath: 1024 bytes, receives the program group's folder when flag 22 is set.
 void ApplyIntegration(const IntegrationOptions& options, char* groupPath);
+// What confirming the setup dialog does, for the record it collected or the
+// one a silent setup takes: store it, apply it (which fills groupPath as
+// ApplyIntegration does) and register the uninstall entry.
+void ApplySetupChoices(const IntegrationOptions& options, char* groupPath);
