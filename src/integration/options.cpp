@@ -111,8 +111,9 @@ void ApplyIntegration(const IntegrationOptions& options, char* groupPath)
 
 // The choices first, so that the settings key is there from the first
 // write; the uninstall entry once the integration is whole
-// (README.md: What a killed run leaves).
-void ApplySetupChoices(const IntegrationOptions& options, char* groupPath)
+// (README.md: What a killed run leaves). One copy for the setup dialog and
+// the silent setup.
+__attribute__((noinline)) void ApplySetupChoices(const IntegrationOptions& options, char* groupPath)
 {
     StoreIntegrationOptions(options);
     TEST_STAMP("options stored");
