@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "kit.h"
@@ -104,19 +107,36 @@ TEST(LngkitTemplate, IsCleanAndTranslatesEveryTextToItselfInTheProgramsParser)
 
 TEST(LngkitSamples, AreWhatTheKitMakesAndPassItsCheck)
 {
-    lngkit::TemplateOptions english;
-    english.english = true;
-    lngkit::TemplateOptions rtl;
-    rtl.direction = "RTL";
-    struct {
-        const char* file;
-        lngkit::TemplateOptions options;
-    } samples[] = {{"english/uninstall.lng", english}, {"rtl/uninstall.lng", rtl}};
-    for (const auto& s : samples) {
-        std::string bytes = ReadSample(s.file);
-        EXPECT_EQ(lngkit::MakeTemplate(s.options), bytes) << s.file << " is stale: make it again with lngkit";
-        EXPECT_TRUE(lngkit::Check(bytes).empty()) << s.file;
+    std::set<std::string> made;
+    for (const lngkit::Sample& s : lngkit::Samples()) {
+        made.insert(s.path);
+        std::string bytes = ReadSample(s.path);
+        EXPECT_EQ(lngkit::MakeTemplate(s.options), bytes)
+            << "lang/" << s.path << " is stale: make the samples again with "
+            << "cmake --build build/native --target lang_samples";
+        EXPECT_TRUE(lngkit::Check(bytes).empty()) << s.path;
     }
+    // A file of lang/ that the kit does not make would go stale unseen.
+    const std::filesystem::path lang = std::filesystem::path(MOLVANE_SOURCE_DIR) / "lang";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(lang))
+        if (entry.is_regular_file())
+            EXPECT_EQ(1u, made.count(entry.path().lexically_relative(lang).generic_string()))
+                << entry.path() << " is no sample the kit makes";
+}
+
+TEST(LngkitSamples, SamplesCommandWritesEachBelowTheFolderGiven)
+{
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("lngkit_samples_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(0, RunKit({"samples", folder.string()}));
+    for (const lngkit::Sample& s : lngkit::Samples()) {
+        std::ifstream in(folder / s.path, std::ios::binary);
+        std::ostringstream written;
+        written << in.rdbuf();
+        EXPECT_EQ(lngkit::MakeTemplate(s.options), written.str()) << s.path;
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(1, RunKit({"samples", "/proc/no/such/folder"}));
 }
 
 struct Broken {
