@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <sstream>
 
 #include "kit.h"
+#include "tool_io.h"
 #include "native/wt/error_tally_instance.h"
 #include "native/wt/memory_source.h"
 
@@ -44,10 +44,9 @@ int RunKit(const std::vector<std::string>& args, std::string* out = nullptr)
 
 std::string ReadSample(const char* name)
 {
-    std::ifstream in(std::string(MOLVANE_SOURCE_DIR) + "/lang/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    ReadWholeFile(std::filesystem::path(MOLVANE_SOURCE_DIR) / "lang" / name, &bytes);
+    return bytes;
 }
 
 TEST(LngkitKeys, KeyCommandGivesTheProgramsKey)
@@ -126,14 +125,13 @@ TEST(LngkitSamples, AreWhatTheKitMakesAndPassItsCheck)
 
 TEST(LngkitSamples, SamplesCommandWritesEachBelowTheFolderGiven)
 {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("lngkit_samples_" + std::to_string(getpid()));
+    std::filesystem::path folder = testing::TempDir() + "lngkit_samples";
     std::filesystem::remove_all(folder);
     ASSERT_EQ(0, RunKit({"samples", folder.string()}));
     for (const lngkit::Sample& s : lngkit::Samples()) {
-        std::ifstream in(folder / s.path, std::ios::binary);
-        std::ostringstream written;
-        written << in.rdbuf();
-        EXPECT_EQ(lngkit::MakeTemplate(s.options), written.str()) << s.path;
+        std::string written;
+        EXPECT_TRUE(ReadWholeFile(folder / s.path, &written)) << s.path;
+        EXPECT_EQ(lngkit::MakeTemplate(s.options), written) << s.path;
     }
     std::filesystem::remove_all(folder);
     EXPECT_EQ(1, RunKit({"samples", "/proc/no/such/folder"}));

@@ -538,6 +538,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (args[0] == "samples" && args.size() == 2) {
         for (const Sample& sample : Samples()) {
             std::filesystem::path path = std::filesystem::path(args[1]) / sample.path;
+            // A folder that cannot be made is reported as the file that cannot be written.
             std::error_code ignored;
             std::filesystem::create_directories(path.parent_path(), ignored);
             if (int status = WriteTemplate(path, MakeTemplate(sample.options), err))
