@@ -96,6 +96,8 @@ def parse(preprocessed):
             dialog = {"name": toks[j][1], "caption": "", "controls": []}
             while toks[j] != ("name", "BEGIN"):
                 if toks[j] == ("name", "CAPTION"):
+                    if toks[j + 1][0] != "str":
+                        raise SystemExit("the caption of %s is no text: %r" % (dialog["name"], toks[j + 1][1]))
                     dialog["caption"] = toks[j + 1][1]
                 j += 1
             j += 1
@@ -122,9 +124,12 @@ def parse(preprocessed):
                 entry = []
                 while len(entry) < 2:
                     if toks[j][0] != "punct":
-                        entry.append(toks[j][1])
+                        entry.append(toks[j])
                     j += 1
-                messages.append(tuple(entry))
+                # A message whose language gives it no text reaches here as a name.
+                if [kind for kind, _ in entry] != ["num", "str"]:
+                    raise SystemExit("a string-table entry that is not an id and a text: %r" % entry)
+                messages.append((entry[0][1], entry[1][1]))
             j += 1
         else:
             j += 1
