@@ -5,7 +5,8 @@
 /* The messages of the string table, one line each: its name and its id.
    A language's text header gives each its text as TXT_<name>; strings.rc
    makes the table from this list, and the program sees the names as an
-   enum. */
+   enum. Every line ends with a backslash, so a message added is one line
+   added. */
 #define MESSAGES(X)                \
     X(IDS_DISPLAY_NAME, 5101)      \
     X(IDS_HELP_TITLE, 5102)        \
@@ -19,7 +20,8 @@
     X(IDS_ZIP_TYPE, 5110)          \
     X(IDS_RECOVERY_TYPE, 5111)     \
     X(IDS_ALREADY_RUNNING, 5112)   \
-    X(IDS_NO_SETUP_DIALOG, 5113)
+    X(IDS_NO_SETUP_DIALOG, 5113)   \
+    /* end of the list */
 
 #ifndef RC_INVOKED
 #define MESSAGE_ENUMERATOR(name, id) name = id,
