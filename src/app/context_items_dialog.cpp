@@ -8,7 +8,7 @@
 
 static const char MenuItemsKey[] = "Setup\\MenuItems";
 
-// In check-box order, 101 to 109. Byte-aligned: a long array would be
+// In check-box order (IDC_MENU_ITEM). Byte-aligned: a long array would be
 // padded to 32 bytes.
 alignas(1) static const char MenuItemNames[][9] = {"ExtrTo", "ExtrHere", "Extr",     "ExtrSep",  "OpenSFX",
                                                    "AddTo",  "AddArc",   "EmailArc", "EmailOpt"};
@@ -26,7 +26,7 @@ static void ShowMenuItems(HWND window)
     // the two-state box unchanged would leave its look to the control.
     for (int i = 0; i < MenuItemCount; ++i) {
         DWORD shown = ReadSettingsDword(MenuItemsKey, MenuItemNames[i], 1);
-        SetBoxState(window, IDC_MENU_ITEM_FIRST + i, shown ? BST_CHECKED : BST_UNCHECKED);
+        SetBoxState(window, IDC_MENU_ITEM(i), shown ? BST_CHECKED : BST_UNCHECKED);
     }
 }
 
@@ -34,7 +34,7 @@ static void StoreMenuItems(HWND window)
 {
     for (int i = 0; i < MenuItemCount; ++i)
         WriteSettingsDword(MenuItemsKey, MenuItemNames[i],
-                           BoxState(window, IDC_MENU_ITEM_FIRST + i) == BST_CHECKED ? 1 : 0);
+                           BoxState(window, IDC_MENU_ITEM(i)) == BST_CHECKED ? 1 : 0);
 }
 
 INT_PTR CALLBACK ContextItemsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -23,7 +23,7 @@ void CollectOptions(HWND window, IntegrationOptions& options)
         options.flag[FlagDesktop + i] = BoxState(window, IDC_DESKTOP + i) ? 1 : 0;
 }
 
-// The menu's look (5117, 5118) is a choice only with the shell extension.
+// The menu's look is a choice only with the shell extension.
 static void ShowShellExtensionChoice(HWND window, bool on)
 {
     EnableDialogItem(window, IDC_CASCADED, on);
@@ -87,7 +87,7 @@ INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARA
             EndDialog(window, 0);
             break;
         case IDC_SHELLEXT:
-            // Greys or enables 5117 and 5118 without touching their ticks.
+            // Greys or enables the menu's look without touching its ticks.
             ShowShellExtensionChoice(window, BoxState(window, IDC_SHELLEXT) != 0);
             break;
         case IDC_SELECT_ALL:

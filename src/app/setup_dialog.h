@@ -8,8 +8,8 @@
 INT_PTR CALLBACK SetupDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // An archive type's flag has the check box its row names (ArchiveTypes);
-// boxes 5113..5118 are flags 20..25. The flags between carry nothing and are
-// neither shown nor collected.
+// the boxes from IDC_DESKTOP on are the flags from FlagDesktop on. The flags
+// between carry nothing and are neither shown nor collected.
 void CollectOptions(HWND window, IntegrationOptions& options);
 void ShowOptions(HWND window, const IntegrationOptions& options);
 void SelectAllArchiveTypes(HWND window);

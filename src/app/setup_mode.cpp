@@ -54,10 +54,10 @@ static int RunSetupDialogs()
 
 // Without a window: the record the setup dialog would have collected is the
 // stored one as read, since showing a record and collecting it again keeps
-// flags 0 to 11 and 20 to 25 as they were read (each 0 or 1; the greyed
-// shell-extension choices included) and leaves 12 to 19 as the dialog
-// starts them, 0. It makes no window: COM is started without one where the
-// links are written.
+// the archive types' flags and those from FlagDesktop on as they were read
+// (each 0 or 1; the greyed shell-extension choices included) and leaves the
+// flags between as the dialog starts them, 0. It makes no window: COM is
+// started without one where the links are written.
 static int RunSilentSetup()
 {
     IntegrationOptions options;

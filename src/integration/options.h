@@ -1,6 +1,8 @@
 // The integration options record, its stored form and the apply order.
 #pragma once
 
+#include "res/resource_ids.h"
+
 // What sets an archive type apart from the others.
 enum ArchiveTrait : unsigned char {
     // The native format: its volumes .x00 onward follow it, and it has a
@@ -24,18 +26,18 @@ struct ArchiveType {
 // The archive types; a type's flag is its row's position. The check boxes'
 // texts and places are in the setup dialog's resource.
 inline constexpr ArchiveType ArchiveTypes[] = {
-    {".xqv\0", 5101, NativeFormat},
-    {".zip\0", 5102, ZipFormat},
-    {".cab\0", 5103, 0},
-    {".arj\0", 5104, 0},
-    {".lzh\0.lha\0", 5105, 0},
-    {".ace\0", 5106, 0},
-    {".tar\0", 5107, 0},
-    {".gz\0.tgz\0", 5108, 0},
-    {".uue\0.xxe\0.uu\0", 5109, 0},
-    {".bz2\0.tbz2\0.bz\0.tbz\0", 5110, 0},
-    {".jar\0", 5111, 0},
-    {".iso\0", 5112, FollowsHolder},
+    {".xqv\0", IDC_XQV, NativeFormat},
+    {".zip\0", IDC_ZIP, ZipFormat},
+    {".cab\0", IDC_CAB, 0},
+    {".arj\0", IDC_ARJ, 0},
+    {".lzh\0.lha\0", IDC_LZH, 0},
+    {".ace\0", IDC_ACE, 0},
+    {".tar\0", IDC_TAR, 0},
+    {".gz\0.tgz\0", IDC_GZIP, 0},
+    {".uue\0.xxe\0.uu\0", IDC_UUE, 0},
+    {".bz2\0.tbz2\0.bz\0.tbz\0", IDC_BZ2, 0},
+    {".jar\0", IDC_JAR, 0},
+    {".iso\0", IDC_ISO, FollowsHolder},
 };
 
 enum {

@@ -1,4 +1,5 @@
-// Message lookup: string-table entries 5101 to 5113, translated.
+// Message lookup: the string table's messages (MESSAGES, res/resource_ids.h),
+// translated.
 #pragma once
 
 enum { MessageCapacity = 256, MessageBufferCount = 8 };

@@ -10,9 +10,9 @@ enum ExitCode {
     // The setup dialog could be made neither from the language module nor
     // from the program's own resources.
     ExitNoDialog = 2,
-    // The list could not be opened (message 5108); nothing was changed.
+    // The list could not be opened (IDS_NO_LIST); nothing was changed.
     ExitNoList = 3,
     // The removal script could not be written or started; the user was
-    // told what is left (messages 5105 and 5106).
+    // told what is left (IDS_UNINSTALL_DONE and IDS_DELETE_BY_HAND).
     ExitNoScript = 4,
 };

@@ -11,7 +11,7 @@
 
 void ShowManualDeletionMessage(const char* path)
 {
-    // 5105 and 5106 are at most 255 bytes each; what is named is a path or
+    // Either message is at most 255 bytes; what is named is a path or
     // the places of what was left, a line each.
     char text[256 + 1 + 256 + LeftOverPlaceCount * PathCapacity];
     CopyText(text, sizeof text, LoadMessage(IDS_UNINSTALL_DONE));

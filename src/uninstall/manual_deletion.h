@@ -2,8 +2,8 @@
 // is left for the user to delete by hand.
 #pragma once
 
-// Message 5105, a line feed and message 5106 with the path, under caption
-// 5104; an OK button only.
+// IDS_UNINSTALL_DONE, a line feed and IDS_DELETE_BY_HAND with the path,
+// under the caption IDS_UNINSTALL_CAPTION; an OK button only.
 void ShowManualDeletionMessage(const char* path);
 // The same, naming the running executable (the "/warning" run).
 void ShowExecutableLeftMessage();

@@ -4,10 +4,13 @@
 
 #include <stdio.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "kit.h"
+#include "tool_io.h"
 #include "native/wt/error_tally_instance.h"
 #include "native/wt/memory_source.h"
 
@@ -41,10 +44,9 @@ int RunKit(const std::vector<std::string>& args, std::string* out = nullptr)
 
 std::string ReadSample(const char* name)
 {
-    std::ifstream in(std::string(MOLVANE_SOURCE_DIR) + "/lang/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    ReadWholeFile(std::filesystem::path(MOLVANE_SOURCE_DIR) / "lang" / name, &bytes);
+    return bytes;
 }
 
 TEST(LngkitKeys, KeyCommandGivesTheProgramsKey)
@@ -104,19 +106,35 @@ TEST(LngkitTemplate, IsCleanAndTranslatesEveryTextToItselfInTheProgramsParser)
 
 TEST(LngkitSamples, AreWhatTheKitMakesAndPassItsCheck)
 {
-    lngkit::TemplateOptions english;
-    english.english = true;
-    lngkit::TemplateOptions rtl;
-    rtl.direction = "RTL";
-    struct {
-        const char* file;
-        lngkit::TemplateOptions options;
-    } samples[] = {{"english/uninstall.lng", english}, {"rtl/uninstall.lng", rtl}};
-    for (const auto& s : samples) {
-        std::string bytes = ReadSample(s.file);
-        EXPECT_EQ(lngkit::MakeTemplate(s.options), bytes) << s.file << " is stale: make it again with lngkit";
-        EXPECT_TRUE(lngkit::Check(bytes).empty()) << s.file;
+    std::set<std::string> made;
+    for (const lngkit::Sample& s : lngkit::Samples()) {
+        made.insert(s.path);
+        std::string bytes = ReadSample(s.path);
+        EXPECT_EQ(lngkit::MakeTemplate(s.options), bytes)
+            << "lang/" << s.path << " is stale: make the samples again with "
+            << "cmake --build build/native --target lang_samples";
+        EXPECT_TRUE(lngkit::Check(bytes).empty()) << s.path;
     }
+    // A file of lang/ that the kit does not make would go stale unseen.
+    const std::filesystem::path lang = std::filesystem::path(MOLVANE_SOURCE_DIR) / "lang";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(lang))
+        if (entry.is_regular_file())
+            EXPECT_EQ(1u, made.count(entry.path().lexically_relative(lang).generic_string()))
+                << entry.path() << " is no sample the kit makes";
+}
+
+TEST(LngkitSamples, SamplesCommandWritesEachBelowTheFolderGiven)
+{
+    std::filesystem::path folder = testing::TempDir() + "lngkit_samples";
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(0, RunKit({"samples", folder.string()}));
+    for (const lngkit::Sample& s : lngkit::Samples()) {
+        std::string written;
+        EXPECT_TRUE(ReadWholeFile(folder / s.path, &written)) << s.path;
+        EXPECT_EQ(lngkit::MakeTemplate(s.options), written) << s.path;
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(1, RunKit({"samples", "/proc/no/such/folder"}));
 }
 
 struct Broken {

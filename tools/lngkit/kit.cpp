@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -176,6 +177,15 @@ std::string MakeTemplate(const TemplateOptions& options)
         out << e.key << "=\"" << Escape(translation) << "\"\r\n";
     }
     return out.str();
+}
+
+std::vector<Sample> Samples()
+{
+    Sample english{"english/uninstall.lng", {}};
+    english.options.english = true;
+    Sample rtl{"rtl/uninstall.lng", {}};
+    rtl.options.direction = "RTL";
+    return {english, rtl};
 }
 
 namespace {
@@ -444,9 +454,21 @@ bool ToCodePage936(const std::string& text, std::string* out)
 #endif
 }
 
+int WriteTemplate(const std::filesystem::path& path, const std::string& text, std::ostream& err)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    if (!file.flush()) {
+        err << "lngkit: cannot write " << path.string() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int Usage(std::ostream& err)
 {
     err << "usage: lngkit template [--english] [--direction LTR|RTL] [-o FILE]\n"
+           "       lngkit samples FOLDER   (writes the samples of lang/ below FOLDER)\n"
            "       lngkit check FILE\n"
            "       lngkit key KIND [CONTEXT] TEXT   (KIND: s for messages, $ for dialogs)\n";
     return 2;
@@ -511,11 +533,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             out << text;
             return 0;
         }
-        std::ofstream file(output, std::ios::binary);
-        file << text;
-        if (!file.flush()) {
-            err << "lngkit: cannot write " << output << "\n";
-            return 1;
+        return WriteTemplate(output, text, err);
+    }
+    if (args[0] == "samples" && args.size() == 2) {
+        for (const Sample& sample : Samples()) {
+            std::filesystem::path path = std::filesystem::path(args[1]) / sample.path;
+            // A folder that cannot be made is reported as the file that cannot be written.
+            std::error_code ignored;
+            std::filesystem::create_directories(path.parent_path(), ignored);
+            if (int status = WriteTemplate(path, MakeTemplate(sample.options), err))
+                return status;
         }
         return 0;
     }

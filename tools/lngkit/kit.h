@@ -43,6 +43,14 @@ struct TemplateOptions {
 };
 std::string MakeTemplate(const TemplateOptions& options);
 
+// The sample translation files of lang/, each a template made with its
+// options; path is relative to lang/.
+struct Sample {
+    const char* path;
+    TemplateOptions options;
+};
+std::vector<Sample> Samples();
+
 struct Finding {
     int line;  // 0: the file as a whole
     bool error;
@@ -51,7 +59,8 @@ struct Finding {
 // Everything that makes the file fail silently when the program reads it.
 std::vector<Finding> Check(const std::string& bytes);
 
-// The command line: template, check FILE, key KIND [CONTEXT] TEXT.
+// The command line: template, samples FOLDER, check FILE, key KIND [CONTEXT]
+// TEXT.
 // Texts given on the command line are converted to code page 936 where the
 // platform needs it. Returns the exit status.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

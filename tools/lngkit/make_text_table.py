@@ -19,8 +19,8 @@ import tempfile
 LANGUAGES = [("OwnTexts", "texts_zh.h"), ("EnglishTexts", "texts_en.h")]
 
 # Values of the two Win32 ids the layouts use; windows.h is not read so the
-# native build can run this too.
-PRELUDE = "#define IDOK 1\n#define IDCANCEL 2\n"
+# native build can run this too. RC_INVOKED as the resource compiler defines it.
+PRELUDE = "#define RC_INVOKED 1\n#define IDOK 1\n#define IDCANCEL 2\n"
 
 TOKEN = re.compile(r'\s*(?:("(?:[^"]|"")*")|(-?\d+)|([A-Za-z_][A-Za-z_0-9]*)|(.))', re.S)
 
@@ -62,6 +62,24 @@ CONTROL_KEYWORDS = {"PUSHBUTTON", "DEFPUSHBUTTON", "GROUPBOX", "AUTOCHECKBOX", "
                     "LTEXT", "CTEXT", "RTEXT", "RADIOBUTTON", "AUTORADIOBUTTON", "STATE3", "AUTO3STATE"}
 
 
+def control_id(field, dialog):
+    """A control's id: a number, or a sum of numbers in parentheses as the
+    ids composed in resource_ids.h come out of the preprocessor."""
+    total, depth = 0, 0
+    for kind, value in field:
+        if kind == "num":
+            total += value
+        elif (kind, value) == ("punct", "+"):
+            pass
+        elif (kind, value) in (("punct", "("), ("punct", ")")):
+            depth += 1 if value == "(" else -1
+        else:
+            raise SystemExit("a control id in %s that is not a sum of numbers: %r" % (dialog, field))
+    if not field or depth != 0:
+        raise SystemExit("a control id in %s that is not a sum of numbers: %r" % (dialog, field))
+    return total
+
+
 def parse(preprocessed):
     toks = list(tokens(preprocessed))
     dialogs, messages = [], []
@@ -78,6 +96,8 @@ def parse(preprocessed):
             dialog = {"name": toks[j][1], "caption": "", "controls": []}
             while toks[j] != ("name", "BEGIN"):
                 if toks[j] == ("name", "CAPTION"):
+                    if toks[j + 1][0] != "str":
+                        raise SystemExit("the caption of %s is no text: %r" % (dialog["name"], toks[j + 1][1]))
                     dialog["caption"] = toks[j + 1][1]
                 j += 1
             j += 1
@@ -86,12 +106,16 @@ def parse(preprocessed):
                 if keyword not in CONTROL_KEYWORDS:
                     raise SystemExit("unknown dialog statement %r in %s" % (keyword, dialog["name"]))
                 j += 1
-                values = []
+                fields = [[]]
                 while not (toks[j][0] == "name" and (toks[j][1] in CONTROL_KEYWORDS or toks[j][1] == "END")):
-                    if toks[j][0] != "punct":
-                        values.append(toks[j])
+                    if toks[j] == ("punct", ","):
+                        fields.append([])
+                    else:
+                        fields[-1].append(toks[j])
                     j += 1
-                dialog["controls"].append((values[1][1], values[0][1]))
+                if len(fields) < 2 or len(fields[0]) != 1 or fields[0][0][0] != "str":
+                    raise SystemExit("a %s in %s without a text first" % (keyword, dialog["name"]))
+                dialog["controls"].append((control_id(fields[1], dialog["name"]), fields[0][0][1]))
             j += 1
             dialogs.append(dialog)
         elif toks[j] == ("name", "STRINGTABLE"):
@@ -100,9 +124,12 @@ def parse(preprocessed):
                 entry = []
                 while len(entry) < 2:
                     if toks[j][0] != "punct":
-                        entry.append(toks[j][1])
+                        entry.append(toks[j])
                     j += 1
-                messages.append(tuple(entry))
+                # A message whose language gives it no text reaches here as a name.
+                if [kind for kind, _ in entry] != ["num", "str"]:
+                    raise SystemExit("a string-table entry that is not an id and a text: %r" % entry)
+                messages.append((entry[0][1], entry[1][1]))
             j += 1
         else:
             j += 1
