@@ -126,6 +126,6 @@ void ApplyShortcuts(const IntegrationOptions& options, char* groupPath)
 
     bool create = options.flag[FlagProgramGroup] != 0;
     ApplyProgramGroup(CSIDL_PROGRAMS, create, groupPath);
-    if (NtMajorVersion())
+    if (NtFamily())
         ApplyProgramGroup(CSIDL_COMMON_PROGRAMS, create, NULL);
 }
