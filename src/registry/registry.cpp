@@ -3,10 +3,9 @@
 #include <string.h>
 
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
-
-static const char SettingsKey[] = "Software\\Molvane";
 
 bool SettingsKeyPath(HKEY root, const char* subPath, char* path, size_t capacity)
 {
@@ -14,7 +13,7 @@ bool SettingsKeyPath(HKEY root, const char* subPath, char* path, size_t capacity
     // A leading backslash names a path below the root itself.
     if (!user || subPath[0] == '\\')
         return CopyText(path, capacity, user ? subPath + 1 : subPath);
-    bool ok = subPath[0] ? JoinPath(path, capacity, SettingsKey, subPath) : CopyText(path, capacity, SettingsKey);
+    bool ok = subPath[0] ? JoinPath(path, capacity, SettingsKeyName, subPath) : CopyText(path, capacity, SettingsKeyName);
     if (!ok && capacity)
         path[0] = '\0';
     return ok;
