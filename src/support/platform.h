@@ -6,11 +6,11 @@ enum { PathCapacity = 1024 };
 
 void InitLeadByteTable();
 
-// The running Windows, asked of the system once. NtFamily is the one
-// question that every choice between the NT family and Windows 95, 98 and
-// ME asks; the version numbers are for the choices that follow a version.
-// The major version on the NT family, 0 on the others.
+// The running Windows, asked of the system once.
+// The major version on the NT family, 0 on Windows 95, 98 and ME.
 unsigned NtMajorVersion();
+// The NT family: what every choice between the two families asks. The
+// version numbers are only for the choices that change from a version on.
 inline bool NtFamily() { return NtMajorVersion() != 0; }
 // Windows ME (4.90) and 2000 (5.0) onward; not 95, 98 or NT 4.0.
 bool MeOr2000OnWard();
