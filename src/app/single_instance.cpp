@@ -3,13 +3,9 @@
 #include <windows.h>
 
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
-
-static const char MutexName[] = "Molvane.Uninstall.Running";
-// Holds the running instance's process id, so that a second one can find
-// its windows.
-static const char OwnerName[] = "Molvane.Uninstall.Owner";
 
 static bool ObjectName(char* name, size_t capacity, const char* base)
 {
@@ -18,10 +14,12 @@ static bool ObjectName(char* name, size_t capacity, const char* base)
     return CopyText(name, capacity, NtMajorVersion() >= 5 ? "Local\\" : "") && AppendText(name, capacity, base);
 }
 
+// The owner record holds the running instance's process id, so that a
+// second one can find its windows.
 static void RecordOwner()
 {
     char name[64];
-    if (!ObjectName(name, sizeof name, OwnerName))
+    if (!ObjectName(name, sizeof name, ClaimOwnerName))
         return;
     // Left open, like the mutex: the object lives as long as this process.
     HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, sizeof(DWORD), name);
@@ -37,7 +35,7 @@ static void RecordOwner()
 static DWORD OwnerProcess()
 {
     char name[64];
-    if (!ObjectName(name, sizeof name, OwnerName))
+    if (!ObjectName(name, sizeof name, ClaimOwnerName))
         return 0;
     HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, name);
     if (!mapping)
@@ -88,7 +86,7 @@ bool BringClaimHolderToFront()
 bool ClaimSingleInstance(unsigned long waitMs)
 {
     char name[64];
-    if (!ObjectName(name, sizeof name, MutexName))
+    if (!ObjectName(name, sizeof name, ClaimMutexName))
         return true;
     // The claim is the mutex owned, not merely open: a process that only
     // holds a handle to it holds nobody back, and the claim of a process

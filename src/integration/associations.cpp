@@ -80,13 +80,9 @@ void RegisterTemplate(const Extension& ext)
     // The previous values go, but not the key: a sub-key another program
     // keeps below it survives on every Windows family.
     DeleteRegValues(HKEY_CLASSES_ROOT, shellNew);
-    OSVERSIONINFOA version;
-    ZeroMemory(&version, sizeof version);
-    version.dwOSVersionInfoSize = sizeof version;
-    GetVersionExA(&version);
     // Windows ME and 2000 onward create "New" files from a template file;
     // Windows 95, 98 and NT 4.0 take the bytes from the registry.
-    if (version.dwMajorVersion > 4 || version.dwMinorVersion > 10) {
+    if (MeOr2000OnWard()) {
         char path[PathCapacity];
         if (!SiblingPath(path, empty.file))
             return;
@@ -105,7 +101,7 @@ __attribute__((noinline)) void Associate(const Extension& ext, const Integration
     if (!TakeOver(ext.key, ext.zip ? ZipDocType : ArchiveDocType))
         return;
     if (ext.native) {
-        int count = NtMajorVersion() ? NtVolumeCount : VolumeCount;
+        int count = NtFamily() ? NtVolumeCount : VolumeCount;
         for (int i = 0; i < count; ++i) {
             OwnedKey volume;
             if (ComposeVolumeKey(volume, i))

@@ -20,7 +20,7 @@ enum { HandlerKeyCapacity = 128 };
 // class and get an empty default value; in all the others the default value
 // names the class. Those of the product's own document types go whole on
 // removal; the others sit under the shell's shared types, where other
-// programs' handlers live beside them and theirs is named "Molvane", so
+// programs' handlers live beside them and theirs is named by the product, so
 // removal clears the value and leaves the key.
 enum { ClassNamedCount = 5, OwnHandlerCount = 7, HandlerCount = 13 };
 enum { ArchiveTypeKey, ZipTypeKey, ExeFileKey, AllFilesKey, FolderKey, DriveKey, DirectoryKey };
@@ -45,7 +45,7 @@ static const struct {
 __attribute__((noinline)) static void ApplyHandler(bool on, int i)
 {
     char key[HandlerKeyCapacity];
-    const char* name = i < ClassNamedCount ? ShellExtensionClassId : i < OwnHandlerCount ? NULL : "Molvane";
+    const char* name = i < ClassNamedCount ? ShellExtensionClassId : i < OwnHandlerCount ? NULL : ShellHandlerName;
     if (!JoinPath(key, sizeof key, HandlerTypes[Handlers[i].type], HandlerKinds[Handlers[i].kind]) ||
         (name && !JoinPath(key, sizeof key, key, name)))
         return;
@@ -73,7 +73,7 @@ void ApplyShellExtension(const IntegrationOptions& options)
     } else {
         char module[PathCapacity];
         if (SiblingPath(module, ShellExtensionFile) && GetFileAttributesA(module) != INVALID_FILE_ATTRIBUTES) {
-            WriteClassDefault(classKey, "Molvane");
+            WriteClassDefault(classKey, ShellExtensionClassName);
             WriteClassDefault(serverKey, module);
             WriteRegString(HKEY_CLASSES_ROOT, serverKey, "ThreadingModel", "Apartment");
         }
@@ -81,7 +81,7 @@ void ApplyShellExtension(const IntegrationOptions& options)
     for (int i = 0; i < HandlerCount; ++i)
         ApplyHandler(on, i);
     if (on)
-        WriteRegString(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClassId, "Molvane shell extension");
+        WriteRegString(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClassId, ShellExtensionApprovedName);
     else
         DeleteRegValue(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClassId);
 }

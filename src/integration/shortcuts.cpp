@@ -14,10 +14,6 @@
 #include "support/test_hooks.h"
 #include "support/text.h"
 
-static const char LinkDescription[] = "Molvane";
-static const char MainLinkName[] = "Molvane.lnk";
-static const char GroupName[] = "Molvane";
-
 enum { GroupItemCount = 3, LinkPathUnits = 260 };
 
 bool CreateShellLink(const char* target, const char* linkPath, const char* description)
@@ -63,7 +59,7 @@ bool SpecialFolderPath(int csidl, char* path)
 static void ApplyMainShortcut(int csidl, bool create, const char* target)
 {
     char folder[PathCapacity], path[PathCapacity];
-    if (!SpecialFolderPath(csidl, folder) || !JoinPath(path, sizeof path, folder, MainLinkName))
+    if (!SpecialFolderPath(csidl, folder) || !JoinPath(path, sizeof path, folder, MainLinkFile))
         return;
     if (create) {
         if (target)
@@ -72,11 +68,11 @@ static void ApplyMainShortcut(int csidl, bool create, const char* target)
     }
     DeletionBase base;
     OpenDeletionBase(base, folder);
-    GuardedDelete(base, MainLinkName, NamedFile, path);
+    GuardedDelete(base, MainLinkFile, NamedFile, path);
 }
 
 // The program group's links: the file each leads to and its title, the
-// product's name or a message.
+// main link's own or a message.
 static const struct {
     const char* targetName;
     unsigned short titleId;
@@ -90,13 +86,13 @@ static void ApplyProgramGroup(int csidl, bool create, char* groupPath)
 {
     char parent[PathCapacity], group[PathCapacity];
     // (The probe's seam stands for a programs folder the user may not change.)
-    if (!SpecialFolderPath(csidl, parent) || !JoinPath(group, sizeof group, parent, GroupName) ||
+    if (!SpecialFolderPath(csidl, parent) || !JoinPath(group, sizeof group, parent, ProgramGroupFolder) ||
         TEST_CHANGE_DENIED(group))
         return;
     if (!create) {
         DeletionBase base;
         OpenDeletionBase(base, parent);
-        GuardedDeleteTree(base, GroupName, group);
+        GuardedDeleteTree(base, ProgramGroupFolder, group);
         return;
     }
     if (groupPath)
@@ -105,11 +101,11 @@ static void ApplyProgramGroup(int csidl, bool create, char* groupPath)
     for (const auto& item : GroupItems) {
         // Titles may come from a translation: one that is not a plain file
         // name must not decide where a file is written.
-        const char* title = item.titleId ? LoadMessage(item.titleId) : GroupName;
+        const char* title = item.titleId ? LoadMessage(item.titleId) : MainLinkTitle;
         if (!IsUsableLinkTitle(title))
             continue;
         char link[PathCapacity], target[PathCapacity];
-        if (!JoinPath(link, sizeof link, group, title) || !AppendText(link, sizeof link, ".lnk"))
+        if (!JoinPath(link, sizeof link, group, title) || !AppendText(link, sizeof link, LinkExtension))
             continue;
         if (!SiblingPath(target, item.targetName))
             continue;
@@ -126,6 +122,6 @@ void ApplyShortcuts(const IntegrationOptions& options, char* groupPath)
 
     bool create = options.flag[FlagProgramGroup] != 0;
     ApplyProgramGroup(CSIDL_PROGRAMS, create, groupPath);
-    if (NtMajorVersion())
+    if (NtFamily())
         ApplyProgramGroup(CSIDL_COMMON_PROGRAMS, create, NULL);
 }

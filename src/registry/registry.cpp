@@ -3,10 +3,9 @@
 #include <string.h>
 
 #include "support/platform.h"
+#include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
-
-static const char SettingsKey[] = "Software\\Molvane";
 
 bool SettingsKeyPath(HKEY root, const char* subPath, char* path, size_t capacity)
 {
@@ -14,7 +13,7 @@ bool SettingsKeyPath(HKEY root, const char* subPath, char* path, size_t capacity
     // A leading backslash names a path below the root itself.
     if (!user || subPath[0] == '\\')
         return CopyText(path, capacity, user ? subPath + 1 : subPath);
-    bool ok = subPath[0] ? JoinPath(path, capacity, SettingsKey, subPath) : CopyText(path, capacity, SettingsKey);
+    bool ok = subPath[0] ? JoinPath(path, capacity, SettingsKeyName, subPath) : CopyText(path, capacity, SettingsKeyName);
     if (!ok && capacity)
         path[0] = '\0';
     return ok;
@@ -25,9 +24,6 @@ union RegName {
     char narrow[ValueNameCapacity];
     WCHAR wide[ValueNameCapacity];
 };
-
-// The width of the calls for another program's values: see registry.h.
-static bool WideValues() { return NtMajorVersion() != 0; }
 
 // The narrow or the wide form of a call. Both take the same arguments but
 // for the character type of their names, which the layer passes as the
@@ -178,12 +174,12 @@ __attribute__((noinline)) void DeleteClassKey(const char* subPath) { DeleteRegKe
 
 LONG ReadRegValue(HKEY root, const char* subPath, const char* valueName, RegValueData& value)
 {
-    return ReadValue(root, subPath, valueName, value, WideValues());
+    return ReadValue(root, subPath, valueName, value, NtFamily());
 }
 
 bool WriteRegValue(HKEY root, const char* subPath, const char* valueName, const RegValueData& value)
 {
-    return WriteValue(root, subPath, valueName, value.type, value.data, value.size, WideValues());
+    return WriteValue(root, subPath, valueName, value.type, value.data, value.size, NtFamily());
 }
 
 // Reads the name of the value at index of an open key, and the value whole
@@ -225,7 +221,7 @@ bool RegValuesFit(HKEY root, const char* subPath)
     HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
     if (!key)
         return true;
-    bool fit = ValuesFit(key, WideValues());
+    bool fit = ValuesFit(key, NtFamily());
     RegCloseKey(key);
     return fit;
 }
@@ -235,7 +231,7 @@ bool CopyRegValues(HKEY fromRoot, const char* from, HKEY toRoot, const char* to)
     HKEY source = OpenKey(fromRoot, from, KEY_QUERY_VALUE);
     if (!source)
         return false;
-    bool wide = WideValues();
+    bool wide = NtFamily();
     bool ok = ValuesFit(source, wide);
     HKEY target = ok ? CreateKeyForWrite(toRoot, to) : NULL;
     ok = target != NULL;
@@ -261,7 +257,7 @@ void DeleteRegValues(HKEY root, const char* subPath)
     HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE | KEY_SET_VALUE);
     if (!key)
         return;
-    bool wide = WideValues();
+    bool wide = NtFamily();
     // Deleting a value moves the later ones down to its index; the index
     // goes on only past values that stay.
     for (DWORD index = 0;;) {
@@ -282,7 +278,7 @@ bool DeleteRegValueIfWritten(HKEY root, const char* subPath, const char* valueNa
     // A text is stored as the narrow calls convert it; the wide calls read
     // it back as that conversion.
     WCHAR text[PathCapacity];
-    if (type == REG_SZ && WideValues()) {
+    if (type == REG_SZ && NtFamily()) {
         size = (DWORD)MultiByteToWideChar(CP_ACP, 0, (const char*)data, (int)size, text, PathCapacity) * 2;
         if (!size)
             return false;
@@ -377,9 +373,9 @@ void DeleteRegKeyTree(HKEY root, const char* subPath)
     if (!SettingsKeyPath(root, subPath, path, sizeof path))
         return;
     // An empty path names the root, which is never deleted.
-    if (path[0] && NtMajorVersion() == 0 && DeleteKey(root, path, false) == ERROR_SUCCESS)
+    if (path[0] && !NtFamily() && DeleteKey(root, path, false) == ERROR_SUCCESS)
         return;
-    bool wide = WideValues();
+    bool wide = NtFamily();
     RegName buffer;
     const char* name = path[0] ? CallName(path, buffer, wide) : NULL;
     do {

@@ -20,7 +20,7 @@ bool File::Open(const char* fileName, const WCHAR* wide, bool shareWrite, bool u
     DWORD share = FILE_SHARE_READ | (shareWrite ? FILE_SHARE_WRITE : 0);
     HANDLE h;
     // Without a wide name the family does not matter and is not asked.
-    if (wide && wide[0] && NtMajorVersion())
+    if (wide && wide[0] && NtFamily())
         h = CreateFileW(wide, access, share, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     else
         h = CreateFileA(fileName, access, share, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);

@@ -308,7 +308,7 @@ enum { LongPathUnits = 4096 };
 static bool LongEntryExists(const char* folder, const char* entry)
 {
     typedef DWORD(WINAPI * AttributesW)(const WCHAR*);
-    AttributesW attributes = NtMajorVersion() ? (AttributesW)KernelExport("GetFileAttributesW") : NULL;
+    AttributesW attributes = NtFamily() ? (AttributesW)KernelExport("GetFileAttributesW") : NULL;
     if (!attributes || !IsDriveSeparator(folder[1]))
         return false;
     static WCHAR path[LongPathUnits];

@@ -16,20 +16,36 @@ void InitLeadByteTable()
 }
 
 // The answer is kept, not the version record it comes from.
-static unsigned g_ntMajorVersion;
+static struct {
+    unsigned ntMajor;
+    bool meOr2000OnWard;
+} g_version;
 static unsigned g_versionQueries;
+
+static void AskVersion()
+{
+    if (g_versionQueries)
+        return;
+    OSVERSIONINFOA info;
+    ZeroMemory(&info, sizeof info);
+    info.dwOSVersionInfoSize = sizeof info;
+    GetVersionExA(&info);
+    ++g_versionQueries;
+    g_version.ntMajor = info.dwPlatformId == VER_PLATFORM_WIN32_NT ? info.dwMajorVersion : 0;
+    // ME is 4.90 of the 95 family; NT 4.0 and 98 (4.10) are not past it.
+    g_version.meOr2000OnWard = info.dwMajorVersion > 4 || info.dwMinorVersion > 10;
+}
 
 unsigned NtMajorVersion()
 {
-    if (g_versionQueries == 0) {
-        OSVERSIONINFOA info;
-        ZeroMemory(&info, sizeof info);
-        info.dwOSVersionInfoSize = sizeof info;
-        GetVersionExA(&info);
-        ++g_versionQueries;
-        g_ntMajorVersion = info.dwPlatformId == VER_PLATFORM_WIN32_NT ? info.dwMajorVersion : 0;
-    }
-    return g_ntMajorVersion;
+    AskVersion();
+    return g_version.ntMajor;
+}
+
+bool MeOr2000OnWard()
+{
+    AskVersion();
+    return g_version.meOr2000OnWard;
 }
 
 unsigned NtVersionQueries() { return g_versionQueries; }

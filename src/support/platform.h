@@ -5,7 +5,16 @@
 enum { PathCapacity = 1024 };
 
 void InitLeadByteTable();
+
+// The running Windows, asked of the system once.
+// The major version on the NT family, 0 on Windows 95, 98 and ME.
 unsigned NtMajorVersion();
+// The NT family: what every choice between the two families asks. The
+// version numbers are only for the choices that change from a version on.
+inline bool NtFamily() { return NtMajorVersion() != 0; }
+// Windows ME (4.90) and 2000 (5.0) onward; not 95, 98 or NT 4.0.
+bool MeOr2000OnWard();
+
 int CompareNoCase(const char* a, const char* b);
 
 // Full path of the running executable into a 1024-byte buffer.
@@ -20,5 +29,5 @@ bool SiblingPath(char* path, const char* name);
 // it reports, and no other way makes a call missing there.
 void* KernelExport(const char* name);
 
-// How often NtMajorVersion asked the system; lets tests see the cache work.
+// How often the system was asked its version; lets tests see the cache work.
 unsigned NtVersionQueries();

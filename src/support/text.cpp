@@ -4,25 +4,12 @@ static LeadByteTable g_leadBytes;
 
 LeadByteTable& LeadBytes() { return g_leadBytes; }
 
-char* NextChar(const char* p)
-{
-    const LeadByteTable& t = g_leadBytes;
-    if (t.multiByte && t.isLead[(unsigned char)*p] && p[1] != '\0')
-        return const_cast<char*>(p + 2);
-    // A lead byte right before the terminator counts as one byte, so no
-    // scanner ever steps past the end.
-    return const_cast<char*>(p + 1);
-}
-
-static inline const char* Step(const char* p)
-{
-    return g_leadBytes.multiByte ? NextChar(p) : p + 1;
-}
+char* NextChar(const char* p) { return const_cast<char*>(NextCharIn(g_leadBytes, p)); }
 
 char* LastChar(const char* text)
 {
     const char* last = text;
-    for (const char* p = text; *p; p = Step(p))
+    for (const char* p = text; *p; p = NextChar(p))
         last = p;
     return const_cast<char*>(last);
 }
@@ -30,14 +17,14 @@ char* LastChar(const char* text)
 char* NameInPath(const char* path)
 {
     const char* behind = nullptr;
-    for (const char* p = path; *p; p = Step(p))
+    for (const char* p = path; *p; p = NextChar(p))
         if (IsPathSeparator(*p))
             behind = p + 1;
     if (behind)
         return const_cast<char*>(behind);
     if (*path == '\0')
         return const_cast<char*>(path);
-    if (IsDriveSeparator(path[1]) && Step(path) == path + 1)
+    if (IsDriveSeparator(path[1]) && NextChar(path) == path + 1)
         return const_cast<char*>(path + 2);
     return const_cast<char*>(path);
 }

@@ -12,6 +12,14 @@ struct LeadByteTable {
 // The one process-wide table; filled during static initialisation on Windows.
 LeadByteTable& LeadBytes();
 
+// The character behind the one at p in the code page of codePage: two bytes
+// on for a lead byte, one for any other. A lead byte right before the
+// terminator counts as one byte, so no scanner ever steps past the end.
+inline const char* NextCharIn(const LeadByteTable& codePage, const char* p)
+{
+    return codePage.multiByte && codePage.isLead[(unsigned char)*p] && p[1] != '\0' ? p + 2 : p + 1;
+}
+// The same in the ANSI code page.
 char* NextChar(const char* p);
 char* LastChar(const char* text);
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }

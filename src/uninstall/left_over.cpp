@@ -14,7 +14,7 @@ __attribute__((noinline)) static bool SameIdentity(const BY_HANDLE_FILE_INFORMAT
 // way; the 95 family knows no delete sharing.
 static bool IdentityOfPath(const char* path, BY_HANDLE_FILE_INFORMATION& info)
 {
-    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (NtMajorVersion() ? FILE_SHARE_DELETE : 0);
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (NtFamily() ? FILE_SHARE_DELETE : 0);
     HANDLE file = CreateFileA(path, 0, share, NULL, OPEN_EXISTING, 0, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return false;

@@ -32,8 +32,9 @@ static bool InterpreterForm(const char* path, const LeadByteTable& oem, char* ou
 }
 
 // COMSPEC, or when it is unset or empty the system's own interpreter.
-static bool Interpreter(bool nt, char* path)
+static bool Interpreter(char* path)
 {
+    bool nt = NtFamily();
     path[0] = '\0';
     DWORD n = GetEnvironmentVariableA("COMSPEC", path, PathCapacity);
     if (n >= PathCapacity)
@@ -47,7 +48,7 @@ static bool Interpreter(bool nt, char* path)
 // The script's text and the command line that starts it; script gets the
 // file's path. Everything is composed before the file is made, so a refused
 // path leaves no script behind.
-static bool Compose(bool nt, const char* executable, char* script, char* text, size_t* length, char* command)
+static bool Compose(const char* executable, char* script, char* text, size_t* length, char* command)
 {
     char folder[PathCapacity];
     DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
@@ -73,7 +74,8 @@ static bool Compose(bool nt, const char* executable, char* script, char* text, s
         return false;
 
     char interpreter[PathCapacity];
-    return Interpreter(nt, interpreter) &&
+    bool nt = NtFamily();
+    return Interpreter(interpreter) &&
            ComposeRemovalScript(text, RemovalScriptCapacity, nt, oem, executableForm, folderForm, scriptForm,
                                 length) &&
            ComposeInterpreterCommand(command, InterpreterCommandCapacity, nt, interpreter, script);
@@ -100,7 +102,7 @@ bool RemovalScriptWaiting(const char* executable)
     char text[RemovalScriptCapacity];
     size_t length = 0;
     char command[InterpreterCommandCapacity];
-    if (!Compose(NtMajorVersion() != 0, executable, script, text, &length, command))
+    if (!Compose(executable, script, text, &length, command))
         return false;
     HANDLE file = CreateFileA(script, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
@@ -119,9 +121,9 @@ void StartRemovalScript(const char* executable, void (*afterWritten)(void*), voi
     char text[RemovalScriptCapacity];
     size_t length = 0;
     char command[InterpreterCommandCapacity];
-    bool nt = NtMajorVersion() != 0;
+    bool nt = NtFamily();
     TEST_FAULT_POINT();
-    bool written = Compose(nt, executable, script, text, &length, command) && WriteScript(script, text, length);
+    bool written = Compose(executable, script, text, &length, command) && WriteScript(script, text, length);
     TEST_FAULT_POINT();
     if (afterWritten)
         afterWritten(context);

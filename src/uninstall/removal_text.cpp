@@ -2,14 +2,6 @@
 
 namespace {
 
-const char* Step(const LeadByteTable& codePage, const char* p)
-{
-    // A lead byte right before the terminator counts as one byte.
-    if (codePage.multiByte && codePage.isLead[(unsigned char)*p] && p[1] != '\0')
-        return p + 2;
-    return p + 1;
-}
-
 PathRefusal CharacterRefusal(unsigned char c)
 {
     if (c < 0x20)
@@ -31,8 +23,8 @@ PathRefusal Refusal(const char* path, const LeadByteTable& codePage, bool onComm
     // Found, but the characters behind must still be looked at: a caller
     // that accepts such a path must not receive one with a quote further on.
     bool trailingDot = false;
-    for (const char* p = path; *p; p = Step(codePage, p)) {
-        const char* next = Step(codePage, p);
+    for (const char* p = path; *p; p = NextCharIn(codePage, p)) {
+        const char* next = NextCharIn(codePage, p);
         unsigned char c = (unsigned char)*p;
         // A lead byte without its trail byte would take the closing quote
         // behind the path for its trail byte.
@@ -79,7 +71,7 @@ struct Writer {
     {
         Byte('"');
         for (const char* p = path; ok && *p;) {
-            const char* next = Step(*codePage, p);
+            const char* next = NextCharIn(*codePage, p);
             if (*p == '%' && doublePercent)
                 Byte('%');
             for (; p < next; ++p)

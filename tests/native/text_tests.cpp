@@ -131,6 +131,31 @@ TEST(LastChar, LeadByteBeforeTerminatorDoesNotStepPastTheEnd)
     EXPECT_STREQ("ab\x95", NameInPath(truncated));
 }
 
+// The step follows the code page it is given, whatever the process's own is:
+// the removal script steps through OEM texts in a program whose ANSI code
+// page may be another.
+TEST(NextCharIn, StepsByTheGivenCodePage)
+{
+    LeadByteTable only95{};
+    only95.multiByte = 1;
+    only95.isLead[0x95] = 1;
+    LeadByteTable single{};
+    const struct {
+        const LeadByteTable* codePage;
+        const char* text;
+        size_t step;
+    } cases[] = {
+        {&only95, "\x95\x5C", 2}, {&only95, "\xB1\xED", 1}, {&only95, "a", 1},
+        {&only95, "\x95", 1},  // before the terminator
+        {&single, "\x95\x5C", 1},
+    };
+    wt::UseCodePage936();
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text + c.step, NextCharIn(*c.codePage, c.text)) << (c.codePage == &single) << " " << c.text;
+        EXPECT_EQ(NextCharIn(LeadBytes(), c.text), NextChar(c.text)) << c.text;
+    }
+}
+
 // "表a" then the character whose trail byte is 0x5C, then "b": cut at every
 // limit, a cut never ends between a lead byte and its trail byte.
 TEST(CharBoundaryWithin, CutAtEveryPosition)

@@ -91,7 +91,7 @@ TEST_F(FileTest, WideNameIsUsedOnTheNtFamilyOnly)
     wideExisting.resize(MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wideExisting[0], (int)wideExisting.size()) - 1);
     std::wstring wideMissing = L"C:\\no such file.lng";
     std::string ansiMissing = "C:\\no such file.lng";
-    bool nt = NtMajorVersion() != 0;
+    bool nt = NtFamily();
     EXPECT_EQ(nt, wt::NtFamily());
     File f;
     EXPECT_EQ(!nt, f.Open(path.c_str(), (const WCHAR*)wideMissing.c_str(), true, false));

@@ -15,11 +15,15 @@ namespace {
 
 bool ExpectNt() { return wt::NtFamily(); }
 
-TEST(Platform, NtMajorVersionFollowsTheFamilyAndAsksOnce)
+// Every question about the running Windows is answered from one query.
+TEST(Platform, VersionQuestionsFollowTheSystemAndAskOnce)
 {
     unsigned first = NtMajorVersion();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(first, NtMajorVersion());
+        EXPECT_EQ(ExpectNt(), NtFamily());
+        EXPECT_EQ(wt::NewFilesFromTemplateFiles(), MeOr2000OnWard()) << wt::RunningWindows().name;
+    }
     if (ExpectNt())
         EXPECT_GE(first, 5u);
     else

@@ -12,6 +12,7 @@
 
 #include "integration/options.h"
 #include "lang/ext_resource.h"
+#include "support/product_names.h"
 #include "wine/wt/archive_tables.h"
 #include "wine/wt/shell_link.h"
 #include "wine/wt/wine_test.h"
@@ -549,7 +550,7 @@ protected:
         if (ExpectNt())
             groups.push_back(CSIDL_COMMON_PROGRAMS);
         for (int csidl : groups) {
-            std::string group = wt::Join(place(csidl), "Molvane");
+            std::string group = wt::Join(place(csidl), ProgramGroupFolder);
             out.push_back({wt::Join(group, "Molvane.lnk"), program});
             out.push_back({wt::Join(group, wt::Gbk(u8"Molvane 帮助.lnk")), wt::Join(folder, "Molvane.hlp")});
             out.push_back({wt::Join(group, wt::Gbk(u8"控制台 XQV 手册.lnk")), wt::Join(folder, "Xqv.txt")});
@@ -560,7 +561,7 @@ protected:
     {
         char path[MAX_PATH] = "";
         SHGetSpecialFolderPathA(nullptr, path, CSIDL_PROGRAMS, FALSE);
-        return wt::Join(path, "Molvane");
+        return wt::Join(path, ProgramGroupFolder);
     }
 
     std::string folder, child, program;
@@ -589,7 +590,7 @@ TEST_F(ApplyIntegrationFromInstallFolder, EveryFlagSetThenEveryFlagClear)
     for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) {
         char path[MAX_PATH] = "";
         SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE);
-        std::string group = wt::Join(path, "Molvane");
+        std::string group = wt::Join(path, ProgramGroupFolder);
         if (csidl == CSIDL_PROGRAMS || ExpectNt())
             EXPECT_EQ(3u, wt::FolderEntries(group).size()) << group;
         else
@@ -609,7 +610,7 @@ TEST_F(ApplyIntegrationFromInstallFolder, EveryFlagSetThenEveryFlagClear)
     for (int csidl : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) {
         char path[MAX_PATH] = "";
         SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE);
-        EXPECT_FALSE(wt::FileExists(wt::Join(path, "Molvane"))) << path;
+        EXPECT_FALSE(wt::FileExists(wt::Join(path, ProgramGroupFolder))) << path;
     }
     // The templates stay beside the executable.
     EXPECT_EQ(files, wt::FileExists(wt::Join(folder, "xqvnew.dat")));

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include "res/resource_ids.h"
+#include "support/product_names.h"
 #include "wine/wt/dialog_driver.h"
 #include "support/exit_codes.h"
 #include "wine/wt/wine_test.h"
@@ -22,7 +23,7 @@ std::string SpecialFolder(int csidl)
 
 std::string DesktopLink() { return wt::Join(SpecialFolder(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk"); }
 std::string StartMenuLink() { return wt::Join(SpecialFolder(CSIDL_STARTMENU), "Molvane.lnk"); }
-std::string ProgramGroup() { return wt::Join(SpecialFolder(CSIDL_PROGRAMS), "Molvane"); }
+std::string ProgramGroup() { return wt::Join(SpecialFolder(CSIDL_PROGRAMS), ProgramGroupFolder); }
 
 // Everything a setup may change, registry and files, in one comparable text.
 struct SystemState {
@@ -230,7 +231,7 @@ TEST_F(SetupDialog, OkStoresAppliesRegistersAndEndsWithTheCompletionDialog)
     EXPECT_EQ(0u, run.child.Wait(15000));
     EXPECT_EQ(std::vector<std::string>{ProgramGroup()}, wt::LogDetails(log, "OpenFolder"));
     // The shell shows the group in a folder window of its own.
-    EXPECT_TRUE(wt::WaitForForeignWindow("ExplorerWClass", "Molvane", before) != nullptr);
+    EXPECT_TRUE(wt::WaitForForeignWindow("ExplorerWClass", ProgramGroupFolder, before) != nullptr);
 }
 
 }  // namespace

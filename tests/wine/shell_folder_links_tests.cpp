@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/product_names.h"
 #include "wine/wt/dialog_driver.h"
 #include "wine/wt/uninstall_harness.h"
 #include "wine/wt/wine_test.h"
@@ -42,9 +43,9 @@ protected:
         wt::EndFolderWindowProcesses();
         desktopLink = wt::Join(wt::ShellFolder(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk");
         startLink = wt::Join(wt::ShellFolder(CSIDL_STARTMENU), "Molvane.lnk");
-        userGroup = wt::Join(wt::ShellFolder(CSIDL_PROGRAMS), "Molvane");
+        userGroup = wt::Join(wt::ShellFolder(CSIDL_PROGRAMS), ProgramGroupFolder);
         if (wt::NtFamily())
-            commonGroup = wt::Join(wt::ShellFolder(CSIDL_COMMON_PROGRAMS), "Molvane");
+            commonGroup = wt::Join(wt::ShellFolder(CSIDL_COMMON_PROGRAMS), ProgramGroupFolder);
         for (const std::string& made : Made())
             ASSERT_TRUE(wt::FileExists(made)) << made;
         // What links may lead to: the user's documents on C:, a folder and

@@ -12,6 +12,7 @@
 #include "integration/shortcuts.h"
 #include "lang/ext_resource.h"
 #include "support/guarded_deletion.h"
+#include "support/product_names.h"
 #include "wine/wt/shell_link.h"
 #include "wine/wt/wine_test.h"
 
@@ -44,9 +45,9 @@ protected:
         TheExtResource().Load(own, "C:\\no such folder\\");
         desktopLink = wt::Join(ShellFolder(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk");
         startLink = wt::Join(ShellFolder(CSIDL_STARTMENU), "Molvane.lnk");
-        userGroup = wt::Join(ShellFolder(CSIDL_PROGRAMS), "Molvane");
+        userGroup = wt::Join(ShellFolder(CSIDL_PROGRAMS), ProgramGroupFolder);
         std::string common = ShellFolder(CSIDL_COMMON_PROGRAMS);
-        commonGroup = common.empty() ? std::string() : wt::Join(common, "Molvane");
+        commonGroup = common.empty() ? std::string() : wt::Join(common, ProgramGroupFolder);
         ASSERT_NE(desktopLink, startLink);
         Clean();
     }
@@ -246,14 +247,14 @@ protected:
     const char* Key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
     void SetUp() override
     {
-        // 238 units: the group folder has 246, "Molvane.lnk" in it 258 and
-        // the two titled links 261.
-        deep = "C:\\" + std::string(235, 'p');
+        // The main link in the group takes 258 units of the 259 a path may
+        // have before its terminator; the two titled links take 261.
+        deep = "C:\\" + std::string(258 - 3 - 2 - strlen(ProgramGroupFolder) - strlen(MainLinkFile), 'p');
         had = wt::ReadValue(HKEY_CURRENT_USER, Key, "Programs", &old);
         wt::MakeDirs(deep);
         ASSERT_TRUE(wt::SetString(HKEY_CURRENT_USER, Key, "Programs", deep));
         Shortcuts::SetUp();
-        ASSERT_EQ(deep + "\\Molvane", userGroup);
+        ASSERT_EQ(wt::Join(deep, ProgramGroupFolder), userGroup);
     }
     void TearDown() override
     {

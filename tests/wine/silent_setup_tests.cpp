@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "support/product_names.h"
 #include "wine/wt/dialog_driver.h"
 #include "wine/wt/round_trip_model.h"
 #include "wine/wt/shell_link.h"
@@ -23,7 +24,7 @@ std::string ProgramGroup()
 {
     char path[MAX_PATH] = "";
     SHGetSpecialFolderPathA(nullptr, path, CSIDL_PROGRAMS, FALSE);
-    return wt::Join(path, "Molvane");
+    return wt::Join(path, ProgramGroupFolder);
 }
 
 class SilentSetup : public ::testing::Test {
@@ -74,7 +75,7 @@ TEST_F(SilentSetup, FreshPrefixGetsTheDefaultsWithoutAnyDialog)
                              "UninstallString"));
     // The program group is opened at the end, as after a confirmed dialog.
     EXPECT_EQ(std::vector<std::string>{ProgramGroup()}, wt::LogDetails(log, "OpenFolder"));
-    EXPECT_TRUE(wt::WaitForForeignWindow("ExplorerWClass", "Molvane", before) != nullptr);
+    EXPECT_TRUE(wt::WaitForForeignWindow("ExplorerWClass", ProgramGroupFolder, before) != nullptr);
 }
 
 TEST_F(SilentSetup, LastSwitchDecides)

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "support/product_names.h"
 #include "wine/wt/uninstall_harness.h"
 #include "wine/wt/wine_test.h"
 
@@ -26,7 +27,7 @@ void SeedIntegration(const wt::Sandbox& box)
     std::string desktop = wt::ShellFolder(CSIDL_DESKTOPDIRECTORY);
     ASSERT_FALSE(desktop.empty());
     wt::WriteWholeFile(wt::Join(desktop, "Molvane.lnk"), "link");
-    std::string group = wt::Join(wt::ShellFolder(CSIDL_PROGRAMS), "Molvane");
+    std::string group = wt::Join(wt::ShellFolder(CSIDL_PROGRAMS), ProgramGroupFolder);
     wt::MakeDirs(group);
     wt::WriteWholeFile(wt::Join(group, "Molvane.lnk"), "link");
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "res/resource_ids.h"
+#include "support/product_names.h"
 #include "wine/wt/dialog_driver.h"
 #include "wine/wt/uninstall_harness.h"
 #include "wine/wt/wine_test.h"
@@ -98,8 +99,8 @@ struct MachineState {
     }
 };
 
-std::string AllUsersGroup() { return wt::Join(wt::ShellFolder(CSIDL_COMMON_PROGRAMS), "Molvane"); }
-std::string UserGroup() { return wt::Join(wt::ShellFolder(CSIDL_PROGRAMS), "Molvane"); }
+std::string AllUsersGroup() { return wt::Join(wt::ShellFolder(CSIDL_COMMON_PROGRAMS), ProgramGroupFolder); }
+std::string UserGroup() { return wt::Join(wt::ShellFolder(CSIDL_PROGRAMS), ProgramGroupFolder); }
 std::string DesktopLink() { return wt::Join(wt::ShellFolder(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk"); }
 
 // An administrator's silent setup from folder, its folder window ended.

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "support/product_names.h"
+
 namespace listmaker {
 
 struct Options {
     // The ANSI code page of the systems the product is installed on.
     int codePage = 936;
     // Where it is typically installed: joined paths must fit from there.
-    std::string targetFolder = "C:\\Program Files\\Molvane";
+    std::string targetFolder = "C:\\Program Files\\" MOLVANE_PRODUCT;
 };
 
 struct Finding {

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include "support/product_names.h"
 #include "wine/wt/dialog_driver.h"
 #include "wine/wt/shell_link.h"
 #include "wine/wt/wine_test.h"
@@ -59,7 +60,7 @@ void ObserveDialogs(const std::string& folder, ProgramView& view, const std::str
     // Shortcuts of an earlier run would stay among the new ones.
     char programs[MAX_PATH];
     if (SHGetSpecialFolderPathA(nullptr, programs, CSIDL_PROGRAMS, FALSE))
-        RemoveTree(Join(programs, "Molvane"));
+        RemoveTree(Join(programs, ProgramGroupFolder));
     Child child;
     if (!Start(child, "\"" + Join(folder, "Uninstall.exe") + "\" /setup", folder))
         return;
@@ -99,7 +100,7 @@ void ObserveMessages(const std::string& folder, ProgramView& view)
                                   "DisplayName");
     char programs[MAX_PATH];
     if (SHGetSpecialFolderPathA(nullptr, programs, CSIDL_PROGRAMS, FALSE))
-        for (const std::string& name : FolderEntries(Join(programs, "Molvane")))
+        for (const std::string& name : FolderEntries(Join(programs, ProgramGroupFolder)))
             view.groupLinks.insert(name);
 
     std::string exe = "\"" + Join(folder, "Uninstall.exe") + "\"";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/exit_codes.h"
+#include "support/product_names.h"
 #include "wine/wt/wine_test.h"
 
 namespace wt {
@@ -66,7 +67,7 @@ inline std::string UninstallCaption() { return Gbk(u8"卸载 Molvane"); }
 inline std::string ClaimName()
 {
     const WindowsVersion& v = RunningWindows();
-    return std::string(v.nt && v.major >= 5 ? "Local\\" : "") + "Molvane.Uninstall.Running";
+    return std::string(v.nt && v.major >= 5 ? "Local\\" : "") + ClaimMutexName;
 }
 
 // The manual-deletion message naming what is left.
