@@ -1,4 +1,5 @@
-// Process-wide state shared by the entry point and the dialogs.
+// Process-wide state that the entry point sets and the dialogs read; it
+// lives here, below both, so that no dialog depends on the entry point.
 #pragma once
 #include <windows.h>
 

@@ -16,11 +16,6 @@
 #include "uninstall/manual_deletion.h"
 #include "uninstall/uninstall.h"
 
-bool SilentMode;
-HICON DialogIcon;
-HFONT BannerFont;
-char ProgramGroupPath[PathCapacity];
-
 // A silent setup waits this long for the claim of another setup or
 // uninstall: long enough for another silent setup, or an uninstall's list
 // passes, to end; short enough that an installer whose setup waits behind a

@@ -1,0 +1,6 @@
+#include "app/app_state.h"
+
+bool SilentMode;
+HICON DialogIcon;
+HFONT BannerFont;
+char ProgramGroupPath[PathCapacity];
