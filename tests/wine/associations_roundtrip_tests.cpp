@@ -365,6 +365,7 @@ unsigned VersionSeedBase()
 
 TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays)
 {
+    ASSERT_TRUE(wt::SameArchiveTypes());
     if (!wt::InScratchCopy()) {
         // The copy makes its template files in a folder of its own.
         printf("allowed differences:\n%s", wt::DescribeModel().c_str());

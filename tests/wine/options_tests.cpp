@@ -60,14 +60,34 @@ const StoredValue StoredValues[] = {
 
 std::string SettingsKey(const char* subKey) { return std::string(Settings) + "\\" + subKey; }
 
+// The archive types' rows of the table above against the program's types:
+// each stored type by its key extension and its flag, the one never stored
+// left out.
+::testing::AssertionResult StoredTypesAreTheProgramsTypes()
+{
+    std::vector<std::string> tests, program;
+    for (const StoredValue& v : StoredValues)
+        if (v.flag < FlagDesktop)
+            tests.push_back(std::string(v.subKey) + " flag " + std::to_string(v.flag));
+    for (int type = 0; type < ArchiveTypeCount; ++type)
+        if (!(ArchiveTypes[type].traits & FollowsHolder))
+            program.push_back(std::string("Setup\\") + ArchiveTypes[type].extensions + " flag " + std::to_string(type));
+    return wt::SameRows("stored archive types", tests, program);
+}
+
 class Options : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(StoredTypesAreTheProgramsTypes());
+        Clear();
+    }
+    void TearDown() override { Clear(); }
+    static void Clear()
+    {
         wt::DeleteTree(HKEY_CURRENT_USER, Settings);
         wt::DeleteTree(HKEY_CLASSES_ROOT, ".iso");
     }
-    void TearDown() override { SetUp(); }
     // A record whose every byte says "not written by the read".
     static IntegrationOptions Marked()
     {
@@ -96,7 +116,7 @@ TEST_F(Options, EachStoredValueDecidesItsFlag)
 {
     for (const StoredValue& v : StoredValues) {
         for (DWORD stored : {0u, 5u, 1u}) {
-            SetUp();
+            Clear();
             ASSERT_TRUE(wt::SetDword(HKEY_CURRENT_USER, SettingsKey(v.subKey), v.name, stored));
             IntegrationOptions o = Marked();
             ReadIntegrationOptions(o);
@@ -173,7 +193,7 @@ TEST_F(Options, IsoChoiceIsNotRemembered)
         EXPECT_EQ(0, back.flag[f]) << f;
 }
 
-TEST_F(Options, StoringWritesExactlySeventeenDwordsAndNoIsoSet)
+TEST_F(Options, StoringWritesADwordForEachStoredChoiceAndNoIsoSet)
 {
     // The ISO sub-key may exist already: associations keep a backup there.
     ASSERT_TRUE(wt::SetString(HKEY_CURRENT_USER, SettingsKey("Setup\\.iso"), "Type", "BurnerApp.iso"));
@@ -568,6 +588,7 @@ protected:
 
 TEST_F(ApplyIntegrationFromInstallFolder, EveryFlagSetThenEveryFlagClear)
 {
+    ASSERT_TRUE(wt::SameArchiveTypes());
     Registry expected = Registry::Read();
     ASSERT_FALSE(expected.classes.snap.empty());
 
