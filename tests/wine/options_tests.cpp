@@ -106,6 +106,7 @@ TEST_F(Options, NothingStoredGivesTheDefaultsAndLeavesTheReservedFlags)
     for (int f = 12; f < 20; ++f)
         EXPECT_EQ(0xAA, o.flag[f]) << f;
     const unsigned char rest[] = {0, 0, 1, 1, 0, 1};
+    static_assert(sizeof rest == FlagCount - FlagDesktop, "a default for each flag from the shortcuts on");
     for (int f = 20; f < FlagCount; ++f)
         EXPECT_EQ(rest[f - 20], o.flag[f]) << f;
 }
