@@ -115,6 +115,10 @@ static LONG ReadValue(HKEY root, const char* subPath, const char* valueName, Reg
 {
     RegName buffer;
     const char* name = CallName(valueName, buffer, wide);
+    // A read asks for the right to query values and no more: a key whose
+    // owner lets others read its values but not list its sub-keys is read
+    // all the same, where asking for the listing too would fail the open
+    // and give the default for a value that is there.
     HKEY key = name ? OpenKey(root, subPath, KEY_QUERY_VALUE) : NULL;
     if (!key)
         return ERROR_FILE_NOT_FOUND;

@@ -1,6 +1,6 @@
 // wine-versions: win98 winme win2k winxp win7 win10
 // Round trip of everything the product registers, against random previous
-// owners: the twelve types' extensions, ".rev" and the native volumes, with
+// owners: the archive types' extensions, ".rev" and the native volumes, with
 // values of every registry type and length, "ShellNew" keys with random
 // sets of values, keys without default values and the product's own type
 // names in other letter cases, names and texts with characters outside the
@@ -365,6 +365,7 @@ unsigned VersionSeedBase()
 
 TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays)
 {
+    ASSERT_TRUE(wt::SameArchiveTypes());
     if (!wt::InScratchCopy()) {
         // The copy makes its template files in a folder of its own.
         printf("allowed differences:\n%s", wt::DescribeModel().c_str());

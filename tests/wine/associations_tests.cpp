@@ -106,7 +106,11 @@ std::string Backup(const std::string& ext) { return "Software\\Molvane\\Setup\\"
 
 class Associations : public ::testing::Test {
 protected:
-    void SetUp() override { ClearAll(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(wt::SameArchiveTypes());
+        ClearAll();
+    }
     void TearDown() override { ClearAll(); }
 };
 

@@ -6,13 +6,24 @@
 
 #include "res/resource_ids.h"
 #include "wine/wt/dialog_driver.h"
+#include "wine/wt/same_rows.h"
 #include "wine/wt/wine_test.h"
 
 namespace {
 
-const char* const ItemNames[9] = {"ExtrTo", "ExtrHere", "Extr", "ExtrSep", "OpenSFX",
+const char* const ItemNames[] = {"ExtrTo", "ExtrHere", "Extr", "ExtrSep", "OpenSFX",
                                   "AddTo",  "AddArc",   "EmailArc", "EmailOpt"};
 const std::string ItemsKey = "Software\\Molvane\\Setup\\MenuItems";
+const int ItemCount = (int)(sizeof ItemNames / sizeof ItemNames[0]);
+
+// The items above against the dialog's check boxes: one each, 101 onward.
+::testing::AssertionResult SameItems(HWND items)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < ItemCount; ++i)
+        ids.push_back(IDC_MENU_ITEM_FIRST + i);
+    return wt::SameRows("context-menu items", ids, wt::CheckBoxIds(items));
+}
 
 // name -> stored number, for the values that exist.
 std::map<std::string, DWORD> StoredItems()
@@ -63,14 +74,15 @@ protected:
     HWND setup = nullptr;
 };
 
-TEST_F(ContextItems, FirstRunShowsAllNineTicked)
+TEST_F(ContextItems, FirstRunShowsEveryItemTicked)
 {
     HWND items = Open();
     ASSERT_TRUE(items);
+    ASSERT_TRUE(SameItems(items));
     EXPECT_EQ(wt::Gbk(u8"关联菜单项目"), wt::Text(items));
     EXPECT_EQ(wt::Gbk(u8"释放到 <文件夹\\>(&E)"), wt::ItemText(items, 103));
-    for (int id = 101; id <= 109; ++id)
-        EXPECT_TRUE(wt::IsChecked(items, id)) << id;
+    for (int i = 0; i < ItemCount; ++i)
+        EXPECT_TRUE(wt::IsChecked(items, IDC_MENU_ITEM_FIRST + i)) << ItemNames[i];
     // Placed relative to its owner, not centred on the screen.
     RECT owner, own;
     GetWindowRect(setup, &owner);
@@ -83,18 +95,19 @@ TEST_F(ContextItems, FirstRunShowsAllNineTicked)
     CancelSetup();
 }
 
-// OK writes all nine, changed or not; cancelling the setup dialog after
+// OK writes every item, changed or not; cancelling the setup dialog after
 // that keeps them and stores none of its own choices.
-TEST_F(ContextItems, OkWritesAllNineAndSetupCancelKeepsThem)
+TEST_F(ContextItems, OkWritesEveryItemAndSetupCancelKeepsThem)
 {
     HWND items = Open();
     ASSERT_TRUE(items);
+    ASSERT_TRUE(SameItems(items));
     for (int id : {102, 105, 109})
         wt::Press(items, id);
     wt::PressLater(items, IDOK);
     ASSERT_TRUE(wt::WaitGone(items));
     std::map<std::string, DWORD> expected;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < ItemCount; ++i)
         expected[ItemNames[i]] = (i == 1 || i == 4 || i == 8) ? 0 : 1;
     EXPECT_EQ(expected, StoredItems());
     CancelSetup();
@@ -131,14 +144,16 @@ TEST_F(ContextItems, CancelEscAndCloseBoxWriteNothing)
 // item ticked, and OK stores 1 for it.
 TEST_F(ContextItems, NumbersOtherThanZeroAndOneShowTicked)
 {
-    const DWORD stored[9] = {2, 5, 0xFFFFFFFF, 0x80000000, 0, 1, 0, 7, 1};
-    for (int i = 0; i < 9; ++i)
+    const DWORD stored[] = {2, 5, 0xFFFFFFFF, 0x80000000, 0, 1, 0, 7, 1};
+    static_assert(sizeof stored / sizeof stored[0] == sizeof ItemNames / sizeof ItemNames[0], "a number for each item");
+    for (int i = 0; i < ItemCount; ++i)
         wt::SetDword(HKEY_CURRENT_USER, ItemsKey, ItemNames[i], stored[i]);
     HWND items = Open();
     ASSERT_TRUE(items);
+    ASSERT_TRUE(SameItems(items));
     std::map<std::string, DWORD> expected;
-    for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(stored[i] != 0, wt::IsChecked(items, 101 + i)) << ItemNames[i];
+    for (int i = 0; i < ItemCount; ++i) {
+        EXPECT_EQ(stored[i] != 0, wt::IsChecked(items, IDC_MENU_ITEM_FIRST + i)) << ItemNames[i];
         expected[ItemNames[i]] = stored[i] != 0 ? 1 : 0;
     }
     wt::PressLater(items, IDOK);

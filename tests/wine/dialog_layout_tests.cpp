@@ -40,7 +40,7 @@ struct DialogTable {
     std::vector<Row> rows;
 };
 
-// Twelve archive types in two columns of six, then the shortcut places and
+// The archive types in two columns, then the shortcut places and
 // the shell options; the explanation at the bottom.
 const DialogTable SetupTable = {"SETUPDLG", 331, 228, {
     {IDOK, PushButton, 111, 209, 50, 14},

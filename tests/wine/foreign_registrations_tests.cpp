@@ -182,6 +182,7 @@ class ForeignRegistrations : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(wt::SameArchiveTypes());
         wt::SnapshotForm() = wt::RegistryForm::Exact;
         Clear();
     }

@@ -9,6 +9,7 @@
 #include "lang/messages.h"
 #include "support/platform.h"
 #include "support/text.h"
+#include "wine/wt/same_rows.h"
 #include "wine/wt/wine_test.h"
 
 namespace {
@@ -83,7 +84,12 @@ TEST_F(Messages, OwnTableHoldsTheShippedTexts)
         {5104, u8"卸载 Molvane"},     {5105, u8"卸载已经完成"},       {5106, u8"你应该手动删除 %s"},
         {5107, u8"继续卸载 Molvane 吗？"}, {5108, u8"无法打开列表文件 %s"}, {5109, u8"Molvane 档案文件"},
         {5110, u8"Molvane ZIP 档案文件"}, {5111, u8"XQV 恢复卷"},
+        {5112, u8"另一个 Molvane 安装或卸载程序正在运行。"}, {5113, u8"无法显示 Molvane 安装对话框。"},
     };
+    std::vector<int> ids;
+    for (auto& row : table)
+        ids.push_back((int)row.id);
+    ASSERT_TRUE(wt::SameRows("messages", ids, wt::StringTableIds(own)));
     for (auto& row : table)
         EXPECT_EQ(wt::Gbk(row.text), LoadMessage(row.id)) << row.id;
     EXPECT_STREQ("", LoadMessage(5100));

@@ -61,14 +61,34 @@ const StoredValue StoredValues[] = {
 
 std::string SettingsKey(const char* subKey) { return std::string(Settings) + "\\" + subKey; }
 
+// The archive types' rows of the table above against the program's types:
+// each stored type by its key extension and its flag, the one never stored
+// left out.
+::testing::AssertionResult StoredTypesAreTheProgramsTypes()
+{
+    std::vector<std::string> tests, program;
+    for (const StoredValue& v : StoredValues)
+        if (v.flag < FlagDesktop)
+            tests.push_back(std::string(v.subKey) + " flag " + std::to_string(v.flag));
+    for (int type = 0; type < ArchiveTypeCount; ++type)
+        if (!(ArchiveTypes[type].traits & FollowsHolder))
+            program.push_back(std::string("Setup\\") + ArchiveTypes[type].extensions + " flag " + std::to_string(type));
+    return wt::SameRows("stored archive types", tests, program);
+}
+
 class Options : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(StoredTypesAreTheProgramsTypes());
+        Clear();
+    }
+    void TearDown() override { Clear(); }
+    static void Clear()
+    {
         wt::DeleteTree(HKEY_CURRENT_USER, Settings);
         wt::DeleteTree(HKEY_CLASSES_ROOT, ".iso");
     }
-    void TearDown() override { SetUp(); }
     // A record whose every byte says "not written by the read".
     static IntegrationOptions Marked()
     {
@@ -87,6 +107,7 @@ TEST_F(Options, NothingStoredGivesTheDefaultsAndLeavesTheReservedFlags)
     for (int f = 12; f < 20; ++f)
         EXPECT_EQ(0xAA, o.flag[f]) << f;
     const unsigned char rest[] = {0, 0, 1, 1, 0, 1};
+    static_assert(sizeof rest == FlagCount - FlagDesktop, "a default for each flag from the shortcuts on");
     for (int f = 20; f < FlagCount; ++f)
         EXPECT_EQ(rest[f - 20], o.flag[f]) << f;
 }
@@ -97,7 +118,7 @@ TEST_F(Options, EachStoredValueDecidesItsFlag)
 {
     for (const StoredValue& v : StoredValues) {
         for (DWORD stored : {0u, 5u, 1u}) {
-            SetUp();
+            Clear();
             ASSERT_TRUE(wt::SetDword(HKEY_CURRENT_USER, SettingsKey(v.subKey), v.name, stored));
             IntegrationOptions o = Marked();
             ReadIntegrationOptions(o);
@@ -174,7 +195,7 @@ TEST_F(Options, IsoChoiceIsNotRemembered)
         EXPECT_EQ(0, back.flag[f]) << f;
 }
 
-TEST_F(Options, StoringWritesExactlySeventeenDwordsAndNoIsoSet)
+TEST_F(Options, StoringWritesADwordForEachStoredChoiceAndNoIsoSet)
 {
     // The ISO sub-key may exist already: associations keep a backup there.
     ASSERT_TRUE(wt::SetString(HKEY_CURRENT_USER, SettingsKey("Setup\\.iso"), "Type", "BurnerApp.iso"));
@@ -569,6 +590,7 @@ protected:
 
 TEST_F(ApplyIntegrationFromInstallFolder, EveryFlagSetThenEveryFlagClear)
 {
+    ASSERT_TRUE(wt::SameArchiveTypes());
     Registry expected = Registry::Read();
     ASSERT_FALSE(expected.classes.snap.empty());
 

@@ -248,7 +248,11 @@ const Row Rows[] = {
 
 class PreviousOwners : public ::testing::Test {
 protected:
-    void SetUp() override { Clear(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(wt::SameArchiveTypes());
+        Clear();
+    }
     void TearDown() override { Clear(); }
 };
 

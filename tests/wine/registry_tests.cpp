@@ -448,6 +448,32 @@ TEST_F(Registry, KeyExistsNeedsTheRightToQuery)
     SetDenial(HKEY_CURRENT_USER, Below("Closed"), 0);
 }
 
+// A read opens its key for querying values alone: one that denies listing
+// its sub-keys is read, one that denies querying gives the defaults.
+TEST_F(Registry, ReadsNeedOnlyTheRightToQuery)
+{
+    const struct {
+        const char* label;
+        DWORD denied;
+        bool read;
+    } cases[] = {
+        {"nothing denied", 0, true},
+        {"listing denied", KEY_ENUMERATE_SUB_KEYS, true},
+        {"querying denied", KEY_QUERY_VALUE, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetValue(HKEY_CURRENT_USER, Below("Guarded"), "Text", REG_SZ, std::string("stored", 7));
+        SetValue(HKEY_CURRENT_USER, Below("Guarded"), "Number", REG_DWORD, std::string("\x2a\0\0\0", 4));
+        SetDenial(HKEY_CURRENT_USER, Below("Guarded"), c.denied);
+        char text[16] = "";
+        EXPECT_EQ(c.read, ReadRegString(HKEY_CURRENT_USER, "Guarded", "Text", text, "", sizeof text));
+        EXPECT_STREQ(c.read ? "stored" : "", text);
+        EXPECT_EQ(c.read ? 42u : 7u, ReadRegDword(HKEY_CURRENT_USER, "Guarded", "Number", 7));
+        SetDenial(HKEY_CURRENT_USER, Below("Guarded"), 0);
+    }
+}
+
 TEST_F(Registry, ValueDeletionTakesOnlyTheNamedValue)
 {
     SetValue(HKEY_CURRENT_USER, Below("Values"), "", REG_SZ, std::string("default", 8));

@@ -9,6 +9,7 @@
 #include "res/resource_ids.h"
 #include "support/product_names.h"
 #include "wine/wt/dialog_driver.h"
+#include "wine/wt/same_rows.h"
 #include "support/exit_codes.h"
 #include "wine/wt/wine_test.h"
 
@@ -89,6 +90,10 @@ TEST_F(SetupDialog, FirstRunShowsTheDefaults)
         {5107, true},  {5108, true},  {5109, true},  {5110, true},  {5111, true},  {5112, IsoExpected()},
         {5113, false}, {5114, false}, {5115, true},  {5116, true},  {5117, false}, {5118, true},
     };
+    std::vector<int> ids;
+    for (auto& box : expected)
+        ids.push_back(box.id);
+    ASSERT_TRUE(wt::SameRows("setup dialog's check boxes", ids, wt::CheckBoxIds(dialog)));
     for (auto& box : expected) {
         EXPECT_EQ(box.ticked, wt::IsChecked(dialog, box.id)) << box.id;
         EXPECT_TRUE(wt::IsEnabled(dialog, box.id)) << box.id;
@@ -122,19 +127,24 @@ TEST_F(SetupDialog, FirstRunShowsTheDefaults)
     EXPECT_EQ(0u, run.child.Wait(10000));
 }
 
-TEST_F(SetupDialog, SelectAllTicksExactlyTheTwelveArchiveTypes)
+bool ArchiveTypeBox(const wt::OptionBox& box) { return std::string(box.subKey).rfind("Setup\\.", 0) == 0; }
+
+TEST_F(SetupDialog, SelectAllTicksEveryArchiveTypeAndLeavesTheOtherBoxes)
 {
     HWND dialog = Open();
     ASSERT_TRUE(dialog);
+    ASSERT_TRUE(wt::SameOptionBoxes(dialog));
     for (int id : {5102, 5107, 5112, 5115})
         wt::Press(dialog, id);  // clears them
     wt::Press(dialog, 5113);    // ticks the desktop box
     std::map<int, bool> before;
-    for (int id = 5113; id <= 5118; ++id)
-        before[id] = wt::IsChecked(dialog, id);
+    for (const wt::OptionBox& box : wt::OptionBoxes)
+        if (!ArchiveTypeBox(box))
+            before[box.id] = wt::IsChecked(dialog, box.id);
     wt::Press(dialog, IDC_SELECT_ALL);
-    for (int id = 5101; id <= 5112; ++id)
-        EXPECT_TRUE(wt::IsChecked(dialog, id)) << id;
+    for (const wt::OptionBox& box : wt::OptionBoxes)
+        if (ArchiveTypeBox(box))
+            EXPECT_TRUE(wt::IsChecked(dialog, box.id)) << box.id;
     for (auto& [id, ticked] : before)
         EXPECT_EQ(ticked, wt::IsChecked(dialog, id)) << id;
     wt::TypeKey(dialog, VK_ESCAPE);
@@ -180,6 +190,7 @@ TEST_F(SetupDialog, OkStoresAppliesRegistersAndEndsWithTheCompletionDialog)
 {
     HWND dialog = Open();
     ASSERT_TRUE(dialog);
+    ASSERT_TRUE(wt::SameOptionBoxes(dialog));
     wt::Press(dialog, IDC_CASCADED);  // both sub-options ticked now
     for (bool shell : {false, true, false}) {
         wt::Press(dialog, IDC_SHELLEXT);
@@ -203,7 +214,7 @@ TEST_F(SetupDialog, OkStoresAppliesRegistersAndEndsWithTheCompletionDialog)
     ASSERT_TRUE(done);
     EXPECT_FALSE(IsWindow(dialog));
 
-    // Stored: 17 values as the boxes showed them, none for ISO.
+    // Stored: a value for each box as it showed, none for ISO.
     EXPECT_EQ(expected, wt::StoredOptionValues());
     // Applied.
     std::string program = wt::Join(folder, "Molvane.exe");

@@ -43,6 +43,7 @@ protected:
 // First in this file, so that it meets the prefix as Wine made it.
 TEST_F(SilentSetup, FreshPrefixGetsTheDefaultsWithoutAnyDialog)
 {
+    ASSERT_TRUE(wt::SameOptionBoxes());
     ASSERT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, "Software\\Molvane"));
     std::string iso = wt::ReadString(HKEY_CLASSES_ROOT, ".iso", "");
     std::vector<HWND> before = wt::ForeignWindows();

@@ -200,23 +200,41 @@ TEST(RemovalScript, NoComspecStartsTheWindowsFoldersCommandCom)
     DeleteFileA(log.c_str());
 }
 
+// What the interpreter an uninstall starts was given, as the reporting
+// stand-in (tests/wine/programs/handle_report) writes it: "handles.txt",
+// its standard handles, or "startup.txt", its start-up information.
+std::string InterpreterReport(const char* name)
+{
+    wt::Sandbox box("install");
+    std::string reporter = wt::Join(box.Root(), "reporter\\handle_report.exe");
+    wt::MakeDirs(wt::Join(box.Root(), "reporter"));
+    EXPECT_TRUE(wt::CopyOne(wt::Join(wt::TestBinaryFolder(), "handle_report.exe"), reporter));
+    ScopedInterpreter interpreter(reporter.c_str());
+    wt::MakeInstallFolder(box.Folder());
+    Uninstall(box, "Molvane.exe\r\n");
+    std::string report = wt::Join(box.Root(), std::string("reporter\\") + name);
+    EXPECT_TRUE(wt::WaitUntil(10000, [&] { return wt::FileExists(report); })) << "no " << name;
+    Sleep(200);
+    return wt::ReadWholeFile(report);
+}
+
 // The 95 family starts the interpreter detached, its standard handles all
 // on the NUL device: a character device, no console, writes accepted.
 TEST(RemovalScript, InterpreterOfThe95FamilyGetsTheNulDevice)
 {
     if (wt::NtFamily())
         GTEST_SKIP() << "the NT family starts the interpreter hidden with its own handles";
-    wt::Sandbox box("install");
-    std::string reporter = wt::Join(box.Root(), "reporter\\handle_report.exe");
-    wt::MakeDirs(wt::Join(box.Root(), "reporter"));
-    ASSERT_TRUE(wt::CopyOne(wt::Join(wt::TestBinaryFolder(), "handle_report.exe"), reporter));
-    ScopedInterpreter interpreter(reporter.c_str());
-    wt::MakeInstallFolder(box.Folder());
-    Uninstall(box, "Molvane.exe\r\n");
-    std::string report = wt::Join(box.Root(), "reporter\\handles.txt");
-    EXPECT_TRUE(wt::WaitUntil(10000, [&] { return wt::FileExists(report); }));
-    Sleep(200);
-    EXPECT_EQ("input 2 0 1\r\noutput 2 0 1\r\nerror 2 0 1\r\nsame 1\r\n", wt::ReadWholeFile(report));
+    EXPECT_EQ("input 2 0 1\r\noutput 2 0 1\r\nerror 2 0 1\r\nsame 1\r\n", InterpreterReport("handles.txt"));
+}
+
+// The interpreter's window never shows: the NT family starts it hidden
+// (STARTF_USESHOWWINDOW with SW_HIDE), so that no console window flashes
+// up at the end of every uninstall; the 95 family starts it detached, with
+// no console at all, and its standard handles (STARTF_USESTDHANDLES).
+TEST(RemovalScript, InterpreterStartsWithoutAWindowShowing)
+{
+    EXPECT_EQ(wt::NtFamily() ? "startup 1 0\r\nconsole window 0\r\n" : "startup 100 0\r\nconsole window 0\r\n",
+              InterpreterReport("startup.txt"));
 }
 
 class SelfRemoval : public ::testing::Test {

@@ -1,11 +1,17 @@
-// What the tests hold the program to for the twelve archive types: their
+// What the tests hold the program to for the archive types: their
 // extensions in flag order and the bytes of the two "New" templates. Kept
-// apart from the program's own tables, so that a slip there shows.
+// apart from the program's own tables, so that a slip there shows; a test
+// compares the two first (SameArchiveTypes) before it indexes one by the
+// other's count.
 #pragma once
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
+
+#include "integration/options.h"
+#include "wine/wt/same_rows.h"
 
 namespace wt {
 
@@ -17,6 +23,23 @@ inline const std::vector<std::vector<std::string>>& ArchiveTypeExtensions()
         {".xqv"}, {".zip"}, {".cab"}, {".arj"}, {".lzh", ".lha"}, {".ace"}, {".tar"}, {".gz", ".tgz"},
         {".uue", ".xxe", ".uu"}, {".bz2", ".tbz2", ".bz", ".tbz"}, {".jar"}, {".iso"}};
     return types;
+}
+
+// The program's rows (ArchiveTypes) in the form of the table above.
+inline std::vector<std::vector<std::string>> ProgramArchiveTypeExtensions()
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const ArchiveType& type : ArchiveTypes) {
+        rows.emplace_back();
+        for (const char* name = type.extensions; *name; name += strlen(name) + 1)
+            rows.back().push_back(name);
+    }
+    return rows;
+}
+
+inline ::testing::AssertionResult SameArchiveTypes()
+{
+    return SameRows("archive types", ArchiveTypeExtensions(), ProgramArchiveTypeExtensions());
 }
 
 // The volumes of the native type: .x00 to .x99.

@@ -1,6 +1,8 @@
 #include "wine/wt/dialog_driver.h"
 
+#include "integration/options.h"
 #include "wine/wt/inside_view.h"
+#include "wine/wt/same_rows.h"
 #include "wine/wt/wine_test.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,23 @@ const OptionBox OptionBoxes[18] = {
     {5113, "Setup\\Links", "Desktop"},   {5114, "Setup\\Links", "StartMenu"},  {5115, "Setup\\Links", "Programs"},
     {5116, "Setup", "ShellExt"},          {5117, "Setup", "CascadedMenu"},       {5118, "Setup", "MenuIcons"},
 };
+
+::testing::AssertionResult SameOptionBoxes(HWND setupDialog)
+{
+    std::vector<std::string> tests, program;
+    for (const OptionBox& box : OptionBoxes)
+        if (strncmp(box.subKey, "Setup\\.", 7) == 0)
+            tests.push_back(std::to_string(box.id) + " " + box.subKey);
+    for (const ArchiveType& type : ArchiveTypes)
+        program.push_back(std::to_string(type.box) + " Setup\\" + type.extensions);
+    ::testing::AssertionResult types = SameRows("archive types' check boxes", tests, program);
+    if (!types || !setupDialog)
+        return types;
+    std::vector<int> ids;
+    for (const OptionBox& box : OptionBoxes)
+        ids.push_back(box.id);
+    return SameRows("setup dialog's check boxes", ids, CheckBoxIds(setupDialog));
+}
 
 std::map<std::string, DWORD> StoredOptionValues()
 {

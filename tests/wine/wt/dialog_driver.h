@@ -67,6 +67,10 @@ struct OptionBox {
     const char* name;
 };
 extern const OptionBox OptionBoxes[18];
+// The table above against the program: the archive types' boxes against
+// its rows (ArchiveTypes), and, given the setup dialog, every box against
+// the dialog's check boxes in template order.
+::testing::AssertionResult SameOptionBoxes(HWND setupDialog = nullptr);
 // The option values stored now, as "sub-key\\name" -> number; also the
 // never-stored ISO "Set" if it exists, so that tests can see it does not.
 std::map<std::string, DWORD> StoredOptionValues();

@@ -17,7 +17,7 @@
 
 namespace wt {
 
-// The twelve types' extensions, ".rev" and the volumes .x00 to .x99.
+// The archive types' extensions, ".rev" and the volumes .x00 to .x99.
 inline std::vector<std::string> OwnedKeys()
 {
     std::vector<std::string> keys;

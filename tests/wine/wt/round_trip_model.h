@@ -385,7 +385,7 @@ inline void SeedForeignOwners()
 inline RoundTripContext DefaultSetupContext(const RegSnapshot& classesBefore)
 {
     std::set<int> ticked;
-    for (int t = 0; t < 12; ++t)
+    for (int t = 0; t < (int)ArchiveTypeExtensions().size(); ++t)
         ticked.insert(t);
     if (!TextOf(FindValue(classesBefore, ".iso", ""), 80).empty() && !PointsAtProduct(classesBefore, ".iso"))
         ticked.erase(11);
@@ -413,6 +413,10 @@ inline std::vector<std::pair<std::string, bool>> RoundTripDifferences(const Regi
 inline std::string UnexpectedDifferences(const RegistryState& before, const RegistryState& after,
                                          std::string* report = nullptr)
 {
+    // The model's types are the program's, or it would explain another run.
+    ::testing::AssertionResult sameTypes = SameArchiveTypes();
+    if (!sameTypes)
+        return std::string(sameTypes.message()) + "\n";
     std::string unexpected;
     for (auto& [line, allowed] : RoundTripDifferences(before, after, DefaultSetupContext(before.classes))) {
         if (report)
