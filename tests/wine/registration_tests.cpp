@@ -156,7 +156,7 @@ std::vector<std::string> ClassNamedHandlerKeys()
     return keys;
 }
 
-// Rows 4 to 17 of the shell extension's registration.
+// The handler keys of the shell extension and its approval, as setup writes them.
 std::vector<Value> HandlerRows()
 {
     std::vector<Value> rows;
