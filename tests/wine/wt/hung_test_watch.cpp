@@ -157,10 +157,10 @@ class IndexesPastItsTable : public ::testing::Test {
         const int rows = 12, programRows = rows + 1;
         SYSTEM_INFO system;
         GetSystemInfo(&system);
-        char* pages = (char*)VirtualAlloc(nullptr, 2 * system.dwPageSize, MEM_COMMIT, PAGE_READWRITE);
+        // Two pages reserved, the first made readable.
+        char* pages = (char*)VirtualAlloc(nullptr, 2 * system.dwPageSize, MEM_RESERVE, PAGE_NOACCESS);
         ASSERT_TRUE(pages != nullptr);
-        DWORD old;
-        ASSERT_TRUE(VirtualProtect(pages + system.dwPageSize, system.dwPageSize, PAGE_NOACCESS, &old));
+        ASSERT_TRUE(VirtualAlloc(pages, system.dwPageSize, MEM_COMMIT, PAGE_READWRITE) != nullptr);
         Row* table = (Row*)(pages + system.dwPageSize) - rows;
         for (int i = 0; i < rows; ++i)
             new (&table[i]) Row{".x" + std::to_string(i)};
