@@ -33,8 +33,8 @@ DWORD TimeLimitMs()
 }
 
 // What runs now: a test's full name, or the stretch before the first test
-// or after one. Fixed storage, and nothing below allocates: a hung or
-// faulting thread may hold the heap's lock.
+// or after one. Fixed storage, and nothing the watch does allocates: a hung
+// or faulting thread may hold the heap's lock.
 CRITICAL_SECTION lock;
 char running[600];
 DWORD startedAt;
@@ -42,7 +42,10 @@ DWORD startedAt;
 void Enter(const char* first, const char* suite = "", const char* test = "")
 {
     EnterCriticalSection(&lock);
-    wsprintfA(running, "%.100s%.240s%s%.240s", first, suite, *test ? "." : "", test);
+    if (lstrlenA(first) + lstrlenA(suite) + 1 + lstrlenA(test) < (int)sizeof running)
+        wsprintfA(running, "%s%s%s%s", first, suite, *test ? "." : "", test);
+    else
+        lstrcpyA(running, "a test whose name is too long to show");
     startedAt = GetTickCount();
     LeaveCriticalSection(&lock);
 }
