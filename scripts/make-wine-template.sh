@@ -47,7 +47,7 @@ fi
 wine_user_reg "$WINEPREFIX" 'Software\Wine' 'Version=win10'
 wine_user_reg "$WINEPREFIX" 'Software\Wine\Explorer' 'Desktop=Default'
 wine_user_reg "$WINEPREFIX" 'Software\Wine\Explorer\Desktops' 'Default=1024x768'
-wine_user_reg "$WINEPREFIX" 'Software\Wine\WineDbg' 'ShowCrashDialog=dword:0'
+wine_user_reg "$WINEPREFIX" 'Software\Wine\WineDbg' 'ShowCrashDialog=dword:00000000'
 wine_cjk_fonts "$WINEPREFIX"
 rm -rf "$WINEPREFIX/wineserver" "$WINEPREFIX/.boot.log" "$WINEPREFIX/.tmp"
 wine_template_stamp >"$work/.stamp"

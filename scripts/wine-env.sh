@@ -24,15 +24,21 @@ wine_template_current() {
   [ -f "$1/.stamp" ] && [ "$(cat "$1/.stamp")" = "$(wine_template_stamp)" ]
 }
 
-# Appends a key with string values to a prefix's user.reg (the server must
-# not be running). Args: prefix, key, then name=value pairs.
+# Appends a key with its values to a prefix's user.reg (the server must
+# not be running). Args: prefix, key, then name=value pairs; a value
+# dword:XXXXXXXX is a number, any other a string.
 wine_user_reg() {
-  local prefix=$1 key=$2
+  local prefix=$1 key=$2 value
   shift 2
   {
     printf '\n[%s] 1700000000\n' "${key//\\/\\\\}"
     for pair in "$@"; do
-      printf '"%s"="%s"\n' "${pair%%=*}" "${pair#*=}"
+      value=${pair#*=}
+      if [[ $value =~ ^dword:[0-9a-f]{8}$ ]]; then
+        printf '"%s"=%s\n' "${pair%%=*}" "$value"
+      else
+        printf '"%s"="%s"\n' "${pair%%=*}" "$value"
+      fi
     done
   } >>"$prefix/user.reg"
 }

@@ -73,12 +73,13 @@ protected:
         wt::MakeInstallFolder(folder, wt::Build::Probe);
         EXPECT_TRUE(run.Start(folder, "/setup", current));
         HWND setup = run.SetupDialog();
-        EXPECT_TRUE(setup != nullptr);
+        EXPECT_TRUE(setup != nullptr) << "no setup dialog within 15 s of the start";
         if (!setup)
             return nullptr;
         wt::PressLater(setup, IDOK);
         HWND done = run.CompletionDialog(30000);
-        EXPECT_TRUE(done != nullptr);
+        EXPECT_TRUE(done != nullptr) << "no completion dialog within 30 s of OK in the setup dialog";
+        EXPECT_NE(setup, done) << "the setup dialog on its way out taken for the completion dialog";
         return done;
     }
     HWND Open(const std::string& folder, const std::string& current = "") { return Confirm(run, folder, current); }
@@ -261,8 +262,8 @@ TEST_F(CompletionDialog, EscAndCloseBoxEndLikeFinish)
             wt::TypeKey(done, VK_ESCAPE);
         else
             wt::CloseBox(done);
-        EXPECT_EQ(0u, one.child.Wait(15000));
-        EXPECT_EQ(1u, wt::LogDetails(log, "OpenFolder").size());
+        EXPECT_EQ(0u, one.child.Wait(15000)) << "the setup had not ended 15 s after " << way;
+        EXPECT_EQ(1u, wt::LogDetails(log, "OpenFolder").size()) << "the program group's opening recorded";
         wt::CloseOtherWindows(one.Pid());
     }
 }

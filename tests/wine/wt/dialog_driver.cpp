@@ -20,7 +20,12 @@ HWND WaitForDialogWith(DWORD pid, int controlId, DWORD timeoutMs, int without)
         for (HWND w : TopWindows(pid)) {
             char cls[64];
             GetClassNameA(w, cls, sizeof cls);
-            if (lstrcmpA(cls, "#32770") == 0 && GetDlgItem(w, controlId) && !(without && GetDlgItem(w, without)))
+            // Still visible once its controls are read: a dialog is hidden
+            // before its controls are destroyed, so one on its way out that
+            // has lost some of them already (the setup dialog without its
+            // button 5119) is not taken for another (the completion dialog).
+            if (lstrcmpA(cls, "#32770") == 0 && GetDlgItem(w, controlId) && !(without && GetDlgItem(w, without)) &&
+                IsWindowVisible(w))
                 return w;
         }
         Sleep(50);
