@@ -39,10 +39,9 @@ bool IsUsableLinkTitle(const char* title)
 {
     if (title[0] == '\0')
         return false;
-    const LeadByteTable& lead = LeadBytes();
     for (const char* p = title; *p; p = NextChar(p)) {
         unsigned char c = (unsigned char)*p;
-        if (lead.multiByte && lead.isLead[c]) {
+        if (IsLeadByteIn(LeadBytes(), *p)) {
             // Trail bytes may be 0x5C or 0x7C; only a lead byte without its
             // trail byte is wrong here.
             if (p[1] == '\0')

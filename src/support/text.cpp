@@ -61,7 +61,8 @@ size_t CharBoundaryWithin(const char* bytes, size_t length, size_t limit)
         return limit;
     size_t at = 0;
     while (at < limit) {
-        size_t step = (g_leadBytes.isLead[(unsigned char)bytes[at]] && at + 1 < length) ? 2 : 1;
+        // The step of NextCharIn, over bytes that end at length, not at a NUL.
+        size_t step = IsLeadByteIn(g_leadBytes, bytes[at]) && at + 1 < length ? 2 : 1;
         if (at + step > limit)
             break;
         at += step;
@@ -74,7 +75,7 @@ void DropSplitCharacter(char* text)
     if (!g_leadBytes.multiByte)
         return;
     char* last = LastChar(text);
-    if (*last && g_leadBytes.isLead[(unsigned char)*last] && last[1] == '\0')
+    if (*last && IsLeadByteIn(g_leadBytes, *last) && last[1] == '\0')
         *last = '\0';
 }
 

@@ -12,12 +12,17 @@ struct LeadByteTable {
 // The one process-wide table; filled during static initialisation on Windows.
 LeadByteTable& LeadBytes();
 
+// Whether c begins a double-byte character in the code page of codePage.
+inline bool IsLeadByteIn(const LeadByteTable& codePage, char c)
+{
+    return codePage.multiByte && codePage.isLead[(unsigned char)c];
+}
 // The character behind the one at p in the code page of codePage: two bytes
 // on for a lead byte, one for any other. A lead byte right before the
 // terminator counts as one byte, so no scanner ever steps past the end.
 inline const char* NextCharIn(const LeadByteTable& codePage, const char* p)
 {
-    return codePage.multiByte && codePage.isLead[(unsigned char)*p] && p[1] != '\0' ? p + 2 : p + 1;
+    return IsLeadByteIn(codePage, *p) && p[1] != '\0' ? p + 2 : p + 1;
 }
 // The same in the ANSI code page.
 char* NextChar(const char* p);

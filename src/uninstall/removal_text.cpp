@@ -28,7 +28,7 @@ PathRefusal Refusal(const char* path, const LeadByteTable& codePage, bool onComm
         unsigned char c = (unsigned char)*p;
         // A lead byte without its trail byte would take the closing quote
         // behind the path for its trail byte.
-        if (codePage.multiByte && codePage.isLead[c] && next == p + 1)
+        if (IsLeadByteIn(codePage, *p) && next == p + 1)
             return PathRefusal::SplitCharacter;
         PathRefusal refusal = CharacterRefusal(c);
         if (refusal != PathRefusal::None)
