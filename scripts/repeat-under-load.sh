@@ -18,7 +18,7 @@ runs=${3:-100}
 jobs=${4:-$(($(nproc) * 2))}
 busy=${MOLVANE_BUSY_LOOPS:-$(nproc)}
 # The test's command and environment, as ctest would run it.
-spec=$(cd "$build/win" && ctest --show-only=json-v1 -R "^$name\$" | python3 -c '
+run_setup=$(cd "$build/win" && ctest --show-only=json-v1 -R "^$name\$" | python3 -c '
 import json, shlex, sys
 tests = json.load(sys.stdin)["tests"]
 if len(tests) != 1:
@@ -29,7 +29,7 @@ for p in tests[0].get("properties", []):
             print("export " + shlex.quote(e))
 print("command=(" + " ".join(shlex.quote(a) for a in tests[0]["command"][:2]) + ")")
 ')
-eval "$spec"
+eval "$run_setup"
 out=$(mktemp -d "${TMPDIR:-/tmp}/molvane-repeat.XXXXXX")
 loops=()
 stop_loops() { [ ${#loops[@]} = 0 ] || kill "${loops[@]}" 2>/dev/null || true; }
