@@ -6,8 +6,11 @@
 #include "support/platform.h"
 #include "support/text.h"
 
-// The stored layout of a record, below the settings key
-// (HKEY_CURRENT_USER\Software\Molvane), one key per taken-over key:
+// The stored layout of the records that setups wrote before the ownership
+// record (ownership.cpp), below the settings key
+// (HKEY_CURRENT_USER\Software\Molvane), one key per taken-over key. They
+// are read, to give back what an installation of that layout took, and
+// deleted once given back; no setup writes them any more.
 //
 //   Setup\<name>                       the record of HKEY_CLASSES_ROOT\<name>
 //     "Exist"     REG_DWORD  1 when the key existed, 0 when it did not
@@ -21,8 +24,7 @@
 //                            part of the record
 //     "Layout"    REG_DWORD  2: the sub-keys below hold the whole previous
 //                            state; written last, so a record cut short by a
-//                            dying setup never passes for a whole one
-//                            (README.md: What a killed run leaves)
+//                            dying setup never passed for a whole one
 //   Setup\<name>\Previous              the key's default value and its
 //                                      "Content Type" as stored (type and
 //                                      bytes); a value absent here was absent
@@ -43,7 +45,6 @@ const DWORD WholeLayout = 2;
 // The default value first: it is given back last.
 enum { RecordedValueCount = 2 };
 const char* const RecordedValues[RecordedValueCount] = {"", "Content Type"};
-enum { NullFileCapacity = 10 };
 
 const char ShellNewKey[] = "ShellNew";
 
@@ -66,58 +67,6 @@ bool ComposeOwnedKey(OwnedKey& key, const char* name, bool withShellNew)
     key.shellNew[0] = '\0';
     return CopyText(key.name, sizeof key.name, name) && JoinPath(key.backup, sizeof key.backup, "Setup", name) &&
            (!withShellNew || JoinPath(key.shellNew, sizeof key.shellNew, name, ShellNewKey));
-}
-
-// True when every value the record takes fits a RegValueData.
-static bool PreviousOwnerFits(const OwnedKey& key)
-{
-    RegValueData value;
-    for (const char* name : RecordedValues)
-        if (ReadRegValue(HKEY_CLASSES_ROOT, key.name, name, value) == ERROR_MORE_DATA)
-            return false;
-    return !key.shellNew[0] || RegValuesFit(HKEY_CLASSES_ROOT, key.shellNew);
-}
-
-// The texts, which a record without "Layout" is given back from.
-static void RecordTexts(const OwnedKey& key)
-{
-    // The default value and "Content Type" under their record names.
-    static const char* const TextNames[RecordedValueCount] = {"Type", "Content"};
-    for (int i = 0; i < RecordedValueCount; ++i) {
-        char text[512];
-        ReadRegString(HKEY_CLASSES_ROOT, key.name, RecordedValues[i], text, "", sizeof text);
-        WriteSettingsString(key.backup, TextNames[i], text);
-    }
-    char fileName[PathCapacity];
-    char nullFile[NullFileCapacity];
-    ReadRegString(HKEY_CLASSES_ROOT, key.shellNew, "FileName", fileName, "", sizeof fileName);
-    bool hasNullFile = ReadRegString(HKEY_CLASSES_ROOT, key.shellNew, "NullFile", nullFile, "", sizeof nullFile);
-    WriteSettingsString(key.backup, ShellNewKey, fileName[0] ? fileName : hasNullFile ? "*" : "");
-}
-
-bool BackUpPreviousOwner(const OwnedKey& key)
-{
-    RecordPaths paths;
-    if (!PreviousOwnerFits(key) || !ComposeRecordPaths(key, paths))
-        return false;
-    // What an earlier record left must not mix with this one.
-    DeleteRegValue(HKEY_CURRENT_USER, key.backup, "Layout");
-    DeleteRegKeyTree(HKEY_CURRENT_USER, paths.previous);
-    bool existed = RegKeyExists(HKEY_CLASSES_ROOT, key.name);
-    bool ok = WriteSettingsDword(key.backup, "Exist", existed ? 1 : 0);
-    if (key.shellNew[0])
-        RecordTexts(key);
-    for (const char* name : RecordedValues) {
-        RegValueData value;
-        LONG status = ReadRegValue(HKEY_CLASSES_ROOT, key.name, name, value);
-        if (status == ERROR_SUCCESS)
-            ok = ok && WriteRegValue(HKEY_CURRENT_USER, paths.previous, name, value);
-        else if (status != ERROR_FILE_NOT_FOUND)
-            ok = false;
-    }
-    if (key.shellNew[0] && RegKeyExists(HKEY_CLASSES_ROOT, key.shellNew))
-        ok = ok && CopyRegValues(HKEY_CLASSES_ROOT, key.shellNew, HKEY_CURRENT_USER, paths.previousShellNew);
-    return ok && WriteSettingsDword(key.backup, "Layout", WholeLayout);
 }
 
 static bool HasWholeBackup(const OwnedKey& key) { return ReadSettingsDword(key.backup, "Layout", 0) == WholeLayout; }
@@ -166,4 +115,16 @@ bool GiveBackRecordedValue(const OwnedKey& key, const char* name, const char* to
     return ComposeRecordPaths(key, paths) &&
            ReadRegValue(HKEY_CURRENT_USER, paths.previous, name, value) == ERROR_SUCCESS &&
            WriteRegValue(HKEY_CLASSES_ROOT, to, name, value);
+}
+
+bool HasEarlierRecord(const OwnedKey& key) { return ReadSettingsDword(key.backup, "Exist", 2) != 2; }
+
+void ForgetEarlierRecord(const OwnedKey& key)
+{
+    static const char* const Values[] = {"Exist", "Type", "Content", "ShellNew", "Layout"};
+    RecordPaths paths;
+    if (ComposeRecordPaths(key, paths))
+        DeleteRegKeyTree(HKEY_CURRENT_USER, paths.previous);
+    for (const char* name : Values)
+        DeleteRegValue(HKEY_CURRENT_USER, key.backup, name);
 }

@@ -1,6 +1,6 @@
-// The record of a key's previous owner, taken when the product points the
-// key at one of its document types and written back when it gives the key
-// up. The stored layout is described in association_backup.cpp.
+// The records of a key's previous owner that setups wrote before the
+// ownership record (ownership.h), read to give back what an installation
+// set up then took. The stored layout is described in association_backup.cpp.
 #pragma once
 
 enum { OwnedNameCapacity = 52, OwnedPathCapacity = 96 };
@@ -16,11 +16,6 @@ struct OwnedKey {
 // False when a path does not fit; the key is then left alone.
 bool ComposeOwnedKey(OwnedKey& key, const char* name, bool withShellNew);
 
-// Records the key as it is now; false when the record could not be written
-// whole, and the key must then not be taken over. A key with a value larger
-// than the registry layer's value buffer gets no record at all: nothing is
-// written, and the key is left alone.
-bool BackUpPreviousOwner(const OwnedKey& key);
 // A record that holds the whole previous state is written back: the
 // default value and "Content Type" with their types and bytes or absent as
 // they were, the "ShellNew" key whole or deleted, and a key that did not
@@ -34,3 +29,7 @@ bool GiveBackWhole(const OwnedKey& key);
 // nothing done, when it holds no such value (as a record of the texts
 // alone holds none).
 bool GiveBackRecordedValue(const OwnedKey& key, const char* name, const char* to);
+// Whether the key has such a record ("Exist" marks one).
+bool HasEarlierRecord(const OwnedKey& key);
+// Deletes the record, but for the choice stored beside it.
+void ForgetEarlierRecord(const OwnedKey& key);

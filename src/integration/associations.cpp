@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "integration/association_backup.h"
+#include "integration/ownership.h"
 #include "registry/registry.h"
 #include "support/guarded_deletion.h"
 #include "support/platform.h"
@@ -39,17 +40,13 @@ bool ComposeVolumeKey(OwnedKey& volume, int index)
     return ComposeOwnedKey(volume, name, false);
 }
 
-// The key is pointed at the product's document type. A key another program
-// holds is recorded first; one whose values do not fit the record, or whose
-// record cannot be written, stays as it is (false).
-// (README.md: What a killed run leaves)
-__attribute__((noinline)) bool TakeOver(const OwnedKey& key, const char* docType)
+// The key is pointed at the product's document type, its previous owner
+// recorded (ownership.h); a key whose default value cannot be recorded
+// stays as it is (false).
+__attribute__((noinline)) bool TakeOver(const char* key, const char* docType)
 {
-    if (!IsOwnedByProduct(key.name) && !BackUpPreviousOwner(key))
-        return false;
-    WriteClassDefault(key.name, docType);
-    DeleteRegValue(HKEY_CLASSES_ROOT, key.name, ContentTypeValue);
-    return true;
+    return TakeString(HKEY_CLASSES_ROOT, key, "", docType) &&
+           TakeValue(HKEY_CLASSES_ROOT, key, ContentTypeValue, REG_NONE, NULL, 0);
 }
 
 // The template is written under a temporary name and renamed, so that a
@@ -79,7 +76,7 @@ void RegisterTemplate(const Extension& ext)
     const char* shellNew = ext.key.shellNew;
     // The previous values go, but not the key: a sub-key another program
     // keeps below it survives on every Windows family.
-    DeleteRegValues(HKEY_CLASSES_ROOT, shellNew);
+    TakeAwayValues(HKEY_CLASSES_ROOT, shellNew);
     // Windows ME and 2000 onward create "New" files from a template file;
     // Windows 95, 98 and NT 4.0 take the bytes from the registry.
     if (MeOr2000OnWard()) {
@@ -88,9 +85,9 @@ void RegisterTemplate(const Extension& ext)
             return;
         if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
             CreateTemplateFile(path, empty.bytes, empty.size);
-        WriteRegString(HKEY_CLASSES_ROOT, shellNew, "FileName", path);
+        TakeString(HKEY_CLASSES_ROOT, shellNew, "FileName", path);
     } else {
-        WriteRegBinary(HKEY_CLASSES_ROOT, shellNew, "Data", empty.bytes, empty.size);
+        TakeValue(HKEY_CLASSES_ROOT, shellNew, "Data", REG_BINARY, empty.bytes, empty.size);
     }
 }
 
@@ -98,14 +95,20 @@ void RegisterTemplate(const Extension& ext)
 // into the type loop, each would be copied for the native and ZIP types.
 __attribute__((noinline)) void Associate(const Extension& ext, const IntegrationOptions& options)
 {
-    if (!TakeOver(ext.key, ext.zip ? ZipDocType : ArchiveDocType))
+    // An extension another program took since the last setup: what its
+    // "New" key holds now is that program's, whatever bytes it holds, and
+    // is recorded afresh as the previous owner's.
+    bool retaken = TakenSince(HKEY_CLASSES_ROOT, ext.key.name);
+    if (!TakeOver(ext.key.name, ext.zip ? ZipDocType : ArchiveDocType))
         return;
+    if (retaken)
+        ForgetKey(HKEY_CLASSES_ROOT, ext.key.shellNew);
     if (ext.native) {
         int count = NtFamily() ? NtVolumeCount : VolumeCount;
         for (int i = 0; i < count; ++i) {
             OwnedKey volume;
             if (ComposeVolumeKey(volume, i))
-                TakeOver(volume, ArchiveDocType);
+                TakeOver(volume.name, ArchiveDocType);
         }
     }
     if ((ext.native || ext.zip) && options.flag[FlagShellExt])
@@ -176,40 +179,36 @@ void GiveBackVolumes(const OwnedKey& nativeKey, const TextRecord* native)
 {
     for (int i = 0; i < VolumeCount; ++i) {
         OwnedKey volume;
-        if (!ComposeVolumeKey(volume, i) || !IsOwnedByProduct(volume.name))
+        if (!ComposeVolumeKey(volume, i))
             continue;
-        if (!GiveBackWhole(volume) && native)
+        bool recorded = HasEarlierRecord(volume);
+        if (IsOwnedByProduct(volume.name) && !(recorded && GiveBackWhole(volume)) && native)
             GiveBackVolumeFromTexts(volume.name, nativeKey, *native);
+        if (recorded)
+            ForgetEarlierRecord(volume);
     }
 }
 
-// The rule for a key another program holds now: the key is that program's,
-// and of it only what the product itself wrote goes, each value only while
-// it still holds exactly what the product wrote there. Those are the "New"
-// template's values in the ShellNew key: "FileName" naming the product's
-// template file beside this executable, "Data" holding the template's bytes.
-// The product writes no "NullFile" and no "Content Type" into a key it holds
-// (taking a key deletes its "Content Type"), and a value equal to one the
-// record holds may as well have been written again by the program it came
-// from; such values, and everything else there, stay. A ShellNew key that
-// removing the product's values leaves empty goes too.
-void RemoveOwnTemplate(const Extension& ext)
+// An extension another program holds now, set up by the earlier layout:
+// of the "New" template only "FileName" goes, and only while it names a
+// file of this installation. Equal bytes say nothing of whose a value is:
+// "Data" holding the empty archive's bytes is every zip handler's.
+void RemoveEarlierTemplate(const Extension& ext)
 {
-    const auto& empty = Templates[ext.zip];
     const char* shellNew = ext.key.shellNew;
-    char path[PathCapacity];
-    bool removed = SiblingPath(path, empty.file) &&
-                   DeleteRegValueIfWritten(HKEY_CLASSES_ROOT, shellNew, "FileName", REG_SZ, path,
-                                           (DWORD)TextLength(path) + 1);
-    if (DeleteRegValueIfWritten(HKEY_CLASSES_ROOT, shellNew, "Data", REG_BINARY, empty.bytes, empty.size) || removed)
+    if (ValueNamesThisInstallation(HKEY_CLASSES_ROOT, shellNew, "FileName")) {
+        DeleteRegValue(HKEY_CLASSES_ROOT, shellNew, "FileName");
         DeleteRegKeyIfEmpty(HKEY_CLASSES_ROOT, shellNew);
+    }
 }
 
-__attribute__((noinline)) void GiveBack(const Extension& ext)
+// Gives back what a setup of the earlier layout took, from its records:
+// only a key with a record that still names the product (and the volumes
+// following the native extension's record) goes back.
+__attribute__((noinline)) void GiveBackEarlier(const Extension& ext)
 {
-    // An extension another program holds now stays its own, but for the
-    // product's own template values (RemoveOwnTemplate).
-    bool owned = IsOwnedByProduct(ext.key.name);
+    bool recorded = HasEarlierRecord(ext.key);
+    bool owned = recorded && IsOwnedByProduct(ext.key.name);
     TextRecord record;
     if (owned)
         ReadTextRecord(ext.key, record);
@@ -221,16 +220,32 @@ __attribute__((noinline)) void GiveBack(const Extension& ext)
         GiveBackVolumes(ext.key, owned ? &record : nullptr);
     if (!owned) {
         if (ext.native || ext.zip)
-            RemoveOwnTemplate(ext);
-        return;
-    }
-    if (!GiveBackWhole(ext.key))
+            RemoveEarlierTemplate(ext);
+    } else if (!GiveBackWhole(ext.key)) {
         GiveBackFromTexts(ext.key, record);
+    }
+    if (recorded)
+        ForgetEarlierRecord(ext.key);
+}
+
+// The type is given up: what the record says this installation took of
+// the extension, and of the volumes for the native one, goes back.
+__attribute__((noinline)) void GiveBack(const Extension& ext)
+{
+    if (ext.native)
+        for (int i = 0; i < VolumeCount; ++i) {
+            OwnedKey volume;
+            if (ComposeVolumeKey(volume, i))
+                GiveBackKey(HKEY_CLASSES_ROOT, volume.name);
+        }
+    GiveBackKey(HKEY_CLASSES_ROOT, ext.key.name);
 }
 
 }  // namespace
 
-void ApplyFileAssociations(const IntegrationOptions& options)
+// Each extension of every type is associated or given back by the choices,
+// or, without them, given back by the earlier layout's records.
+static void ApplyToExtensions(const IntegrationOptions* options)
 {
     for (int flag = 0; flag < ArchiveTypeCount; ++flag) {
         const ArchiveType& type = ArchiveTypes[flag];
@@ -240,13 +255,19 @@ void ApplyFileAssociations(const IntegrationOptions& options)
                 continue;
             ext.native = type.traits & NativeFormat;
             ext.zip = type.traits & ZipFormat;
-            if (options.flag[flag])
-                Associate(ext, options);
+            if (!options)
+                GiveBackEarlier(ext);
+            else if (options->flag[flag])
+                Associate(ext, *options);
             else
                 GiveBack(ext);
         }
     }
 }
+
+void ApplyFileAssociations(const IntegrationOptions& options) { ApplyToExtensions(&options); }
+
+void GiveBackEarlierAssociations() { ApplyToExtensions(nullptr); }
 
 bool IsProductType(const char* type)
 {

@@ -4,8 +4,8 @@
 void RegisterAppPath();
 void RegisterDocumentTypes();
 void RegisterUninstallEntry();
-// Uninstall: ".rev" back to its recorded previous owner while it still
-// names the product's recovery-volume type; the uninstall entry's values,
-// and its key unless another program keeps a sub-key below it.
-void GiveBackRecoveryExtension();
-void RemoveUninstallEntry();
+// What a setup of the earlier layout registered of these, where it names
+// this installation: the document types, ".rev" back to its recorded
+// previous owner, the uninstall entry's values (and its key unless another
+// program keeps a sub-key below it), the application path.
+void RemoveEarlierDocumentTypes();

@@ -2,6 +2,7 @@
 
 #include "integration/associations.h"
 #include "integration/doc_types.h"
+#include "integration/ownership.h"
 #include "integration/shell_extension.h"
 #include "integration/shortcuts.h"
 #include "registry/registry.h"
@@ -95,8 +96,24 @@ void StoreIntegrationOptions(const IntegrationOptions& options)
         WriteSettingsDword(other.subKey, other.valueName, options.flag[other.flag] ? 1 : 0);
 }
 
+void RemoveEarlierIntegration()
+{
+    GiveBackEarlierAssociations();
+    RemoveEarlierShellExtension();
+    RemoveEarlierShortcuts();
+    RemoveEarlierDocumentTypes();
+}
+
 void ApplyIntegration(const IntegrationOptions& options, char* groupPath)
 {
+    // An installation set up by the earlier layout is removed by its rules
+    // first, and set up again with a record of its own: its values would
+    // otherwise be recorded as their own previous owners'.
+    if (!OpenOwnership(false)) {
+        RemoveEarlierIntegration();
+        OpenOwnership(true);
+    }
+    TEST_STAMP("OpenOwnership");
     RegisterAppPath();
     TEST_STAMP("RegisterAppPath");
     ApplyShellExtension(options);

@@ -70,6 +70,10 @@ void ReadIntegrationOptions(IntegrationOptions& options);
 // clear, the others read from the stored choices.
 void ReadChoicesToConfirm(IntegrationOptions& options);
 void StoreIntegrationOptions(const IntegrationOptions& options);
+// What a setup of the earlier layout, which kept no ownership record, left
+// of this installation's integration: removed by that layout's records and
+// by what names this installation's folder.
+void RemoveEarlierIntegration();
 // groupPath: 1024 bytes, receives the program group's folder when flag 22 is set.
 void ApplyIntegration(const IntegrationOptions& options, char* groupPath);
 // What confirming the setup dialog does, for the record it collected or the

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "integration/ownership.h"
 #include "registry/registry.h"
 #include "support/platform.h"
 #include "support/product_names.h"
@@ -40,48 +41,71 @@ static const struct {
     {DirectoryKey, DragDropHandlers},
 };
 
-// Out of line, so that the loop below is not copied for registering and
-// for removing.
-__attribute__((noinline)) static void ApplyHandler(bool on, int i)
+enum HandlerWork { RemoveEarlier, GiveBackRecorded, Register };
+
+// Out of line, so that the loop below is not copied for each kind of work.
+__attribute__((noinline)) static void ApplyHandler(HandlerWork work, int i)
 {
     char key[HandlerKeyCapacity];
     const char* name = i < ClassNamedCount ? ShellExtensionClassId : i < OwnHandlerCount ? NULL : ShellHandlerName;
     if (!JoinPath(key, sizeof key, HandlerTypes[Handlers[i].type], HandlerKinds[Handlers[i].kind]) ||
         (name && !JoinPath(key, sizeof key, key, name)))
         return;
-    if (on)
-        WriteClassDefault(key, i < ClassNamedCount ? "" : ShellExtensionClassId);
+    if (work == Register)
+        TakeString(HKEY_CLASSES_ROOT, key, "", i < ClassNamedCount ? "" : ShellExtensionClassId);
+    else if (work == GiveBackRecorded)
+        GiveBackKey(HKEY_CLASSES_ROOT, key);
     else if (i < OwnHandlerCount)
         DeleteClassKey(key);
     else
         DeleteRegValue(HKEY_CLASSES_ROOT, key, "");
 }
 
-void ApplyShellExtension(const IntegrationOptions& options)
+// The class keys, "CLSID\<class>" and its server's key below it. Constant
+// names, whose joins always fit: each size counts the separator or the
+// terminator that follows the name.
+static void ClassKeyPaths(char* classKey, char* serverKey)
 {
-    bool on = options.flag[FlagShellExt] != 0;
-    // Constant names, whose joins always fit: each size counts the
-    // separator or the terminator that follows the name.
     static_assert(sizeof ClassKeys + sizeof ShellExtensionClassId + sizeof ServerName <= HandlerKeyCapacity,
                   "the class keys fit their buffers");
-    char classKey[HandlerKeyCapacity], serverKey[HandlerKeyCapacity];
-    JoinPath(classKey, sizeof classKey, ClassKeys, ShellExtensionClassId);
-    JoinPath(serverKey, sizeof serverKey, classKey, ServerName);
-    if (!on) {
-        DeleteClassKey(serverKey);
-        DeleteClassKey(classKey);
-    } else {
-        char module[PathCapacity];
-        if (SiblingPath(module, ShellExtensionFile) && GetFileAttributesA(module) != INVALID_FILE_ATTRIBUTES) {
-            WriteClassDefault(classKey, ShellExtensionClassName);
-            WriteClassDefault(serverKey, module);
-            WriteRegString(HKEY_CLASSES_ROOT, serverKey, "ThreadingModel", "Apartment");
-        }
-    }
+    JoinPath(classKey, HandlerKeyCapacity, ClassKeys, ShellExtensionClassId);
+    JoinPath(serverKey, HandlerKeyCapacity, classKey, ServerName);
+}
+
+static void ApplyHandlers(HandlerWork work)
+{
     for (int i = 0; i < HandlerCount; ++i)
-        ApplyHandler(on, i);
-    if (on)
-        WriteRegString(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClassId, ShellExtensionApprovedName);
-    else
-        DeleteRegValue(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClassId);
+        ApplyHandler(work, i);
+}
+
+void ApplyShellExtension(const IntegrationOptions& options)
+{
+    char classKey[HandlerKeyCapacity], serverKey[HandlerKeyCapacity];
+    ClassKeyPaths(classKey, serverKey);
+    if (!options.flag[FlagShellExt]) {
+        GiveBackKey(HKEY_CLASSES_ROOT, classKey);
+        ApplyHandlers(GiveBackRecorded);
+        GiveBackKey(HKEY_LOCAL_MACHINE, ApprovedKey);
+        return;
+    }
+    char module[PathCapacity];
+    if (SiblingPath(module, ShellExtensionFile) && GetFileAttributesA(module) != INVALID_FILE_ATTRIBUTES) {
+        TakeString(HKEY_CLASSES_ROOT, classKey, "", ShellExtensionClassName);
+        TakeString(HKEY_CLASSES_ROOT, serverKey, "", module);
+        TakeString(HKEY_CLASSES_ROOT, serverKey, "ThreadingModel", "Apartment");
+    }
+    ApplyHandlers(Register);
+    TakeString(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClassId, ShellExtensionApprovedName);
+}
+
+void RemoveEarlierShellExtension()
+{
+    char classKey[HandlerKeyCapacity], serverKey[HandlerKeyCapacity];
+    ClassKeyPaths(classKey, serverKey);
+    if (!ValueNamesThisInstallation(HKEY_CLASSES_ROOT, serverKey, ""))
+        return;
+    DeleteClassKey(serverKey);
+    DeleteClassKey(classKey);
+    ApplyHandlers(RemoveEarlier);
+    DeleteRegValue(HKEY_LOCAL_MACHINE, ApprovedKey, ShellExtensionClassId);
 }

@@ -4,5 +4,9 @@
 
 extern const char ShellExtensionClassId[];
 
-// Registers with flag 23 set, removes otherwise.
+// Registers with flag 23 set; otherwise gives back what the ownership
+// record holds of it.
 void ApplyShellExtension(const IntegrationOptions& options);
+// What a setup of the earlier layout registered, while its server names a
+// module of this installation.
+void RemoveEarlierShellExtension();

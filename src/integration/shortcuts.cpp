@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "integration/link_title.h"
+#include "integration/ownership.h"
 #include "lang/messages.h"
 #include "res/resource_ids.h"
 #include "support/com_session.h"
@@ -16,26 +17,52 @@
 
 enum { GroupItemCount = 3, LinkPathUnits = 260 };
 
-bool CreateShellLink(const char* target, const char* linkPath, const char* description)
+// A shell link object with its file interface, and the link's path as the
+// latter takes it; false, with nothing to release, when one is missing or
+// the path does not fit (a cut-off name would be another file).
+static bool OpenShellLink(const char* linkPath, IShellLinkA*& link, IPersistFile*& file, WCHAR* wide)
 {
     StartCom();
-    IShellLinkA* link = NULL;
+    link = NULL;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&link)))
         return false;
-    link->SetPath(target);
-    link->SetDescription(description);
-    bool saved = false;
-    IPersistFile* file = NULL;
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void**)&file))) {
-        WCHAR wide[LinkPathUnits];
-        // A path that does not fit is not saved: a cut-off name would be
-        // another file, or no terminated name at all.
         if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, wide, LinkPathUnits) > 0)
-            saved = SUCCEEDED(file->Save(wide, TRUE));
+            return true;
         file->Release();
     }
     link->Release();
+    return false;
+}
+
+bool CreateShellLink(const char* target, const char* linkPath, const char* description)
+{
+    IShellLinkA* link;
+    IPersistFile* file;
+    WCHAR wide[LinkPathUnits];
+    if (!OpenShellLink(linkPath, link, file, wide))
+        return false;
+    link->SetPath(target);
+    link->SetDescription(description);
+    bool saved = SUCCEEDED(file->Save(wide, TRUE));
+    file->Release();
+    link->Release();
     return saved;
+}
+
+bool LinkLeadsHere(const char* linkPath)
+{
+    IShellLinkA* link;
+    IPersistFile* file;
+    WCHAR wide[LinkPathUnits];
+    char target[MAX_PATH];
+    if (!OpenShellLink(linkPath, link, file, wide))
+        return false;
+    bool here = SUCCEEDED(file->Load(wide, STGM_READ)) &&
+                link->GetPath(target, MAX_PATH, NULL, SLGP_RAWPATH) == S_OK && NamesThisInstallation(target);
+    file->Release();
+    link->Release();
+    return here;
 }
 
 bool SpecialFolderPath(int csidl, char* path)
@@ -61,14 +88,10 @@ static void ApplyMainShortcut(int csidl, bool create, const char* target)
     char folder[PathCapacity], path[PathCapacity];
     if (!SpecialFolderPath(csidl, folder) || !JoinPath(path, sizeof path, folder, MainLinkFile))
         return;
-    if (create) {
-        if (target)
-            CreateShellLink(target, path, LinkDescription);
-        return;
-    }
-    DeletionBase base;
-    OpenDeletionBase(base, folder);
-    GuardedDelete(base, MainLinkFile, NamedFile, path);
+    if (!create)
+        GiveBackFiles(path);
+    else if (target && RecordFile(path, MadeLink))
+        CreateShellLink(target, path, LinkDescription);
 }
 
 // The program group's links: the file each leads to and its title, the
@@ -82,34 +105,44 @@ static const struct {
     {ConsoleManualFile, IDS_MANUAL_TITLE},
 };
 
+// The group's folder below the shell folder; false where it is unknown.
+// (The probe's seam stands for a programs folder the user may not change.)
+static bool GroupPath(int csidl, char* group)
+{
+    char parent[PathCapacity];
+    return SpecialFolderPath(csidl, parent) && JoinPath(group, PathCapacity, parent, ProgramGroupFolder) &&
+           !TEST_CHANGE_DENIED(group);
+}
+
+// The path of the group's item; false when its title, which may come from
+// a translation, is not a plain file name (it must not decide where a file
+// is written) or the path does not fit.
+static bool GroupLinkPath(const char* group, int item, char* link)
+{
+    const char* title = GroupItems[item].titleId ? LoadMessage(GroupItems[item].titleId) : MainLinkTitle;
+    return IsUsableLinkTitle(title) && JoinPath(link, PathCapacity, group, title) &&
+           AppendText(link, PathCapacity, LinkExtension);
+}
+
 static void ApplyProgramGroup(int csidl, bool create, char* groupPath)
 {
-    char parent[PathCapacity], group[PathCapacity];
-    // (The probe's seam stands for a programs folder the user may not change.)
-    if (!SpecialFolderPath(csidl, parent) || !JoinPath(group, sizeof group, parent, ProgramGroupFolder) ||
-        TEST_CHANGE_DENIED(group))
+    char group[PathCapacity];
+    if (!GroupPath(csidl, group))
         return;
     if (!create) {
-        DeletionBase base;
-        OpenDeletionBase(base, parent);
-        GuardedDeleteTree(base, ProgramGroupFolder, group);
+        GiveBackFiles(group);
         return;
     }
     if (groupPath)
         CopyText(groupPath, PathCapacity, group);
+    if (GetFileAttributesA(group) == INVALID_FILE_ATTRIBUTES && !RecordFile(group, MadeFolder))
+        return;
     CreateDirectoryA(group, NULL);
-    for (const auto& item : GroupItems) {
-        // Titles may come from a translation: one that is not a plain file
-        // name must not decide where a file is written.
-        const char* title = item.titleId ? LoadMessage(item.titleId) : MainLinkTitle;
-        if (!IsUsableLinkTitle(title))
-            continue;
+    for (int item = 0; item < GroupItemCount; ++item) {
         char link[PathCapacity], target[PathCapacity];
-        if (!JoinPath(link, sizeof link, group, title) || !AppendText(link, sizeof link, LinkExtension))
-            continue;
-        if (!SiblingPath(target, item.targetName))
-            continue;
-        CreateShellLink(target, link, LinkDescription);
+        if (GroupLinkPath(group, item, link) && SiblingPath(target, GroupItems[item].targetName) &&
+            RecordFile(link, MadeLink))
+            CreateShellLink(target, link, LinkDescription);
     }
 }
 
@@ -124,4 +157,28 @@ void ApplyShortcuts(const IntegrationOptions& options, char* groupPath)
     ApplyProgramGroup(CSIDL_PROGRAMS, create, groupPath);
     if (NtFamily())
         ApplyProgramGroup(CSIDL_COMMON_PROGRAMS, create, NULL);
+}
+
+static void RemoveEarlierLink(const char* path)
+{
+    if (LinkLeadsHere(path))
+        GuardedDeleteFile(path);
+}
+
+void RemoveEarlierShortcuts()
+{
+    static const int MainFolders[] = {CSIDL_DESKTOPDIRECTORY, CSIDL_STARTMENU};
+    static const int GroupFolders[] = {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS};
+    char folder[PathCapacity], link[PathCapacity];
+    for (int csidl : MainFolders)
+        if (SpecialFolderPath(csidl, folder) && JoinPath(link, sizeof link, folder, MainLinkFile))
+            RemoveEarlierLink(link);
+    for (int csidl : GroupFolders) {
+        if (!GroupPath(csidl, folder))
+            continue;
+        for (int item = 0; item < GroupItemCount; ++item)
+            if (GroupLinkPath(folder, item, link))
+                RemoveEarlierLink(link);
+        RemoveEmptyFolder(folder);
+    }
 }

@@ -108,6 +108,11 @@ bool WriteRegBinary(HKEY root, const char* subPath, const char* valueName, const
     return WriteValue(root, subPath, valueName, REG_BINARY, data, size);
 }
 
+bool WriteRegData(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data, DWORD size)
+{
+    return WriteValue(root, subPath, valueName, type, data, size);
+}
+
 // The value as stored, through the calls of that width: ERROR_SUCCESS;
 // ERROR_FILE_NOT_FOUND when the key or the value is absent; ERROR_MORE_DATA
 // when it does not fit.
@@ -312,6 +317,35 @@ bool RegKeyHasSubKeys(HKEY root, const char* subPath)
 {
     DWORD subKeys = 0, values = 0;
     return CountContents(root, subPath, subKeys, values) && subKeys != 0;
+}
+
+bool RegSubKeyAt(HKEY root, const char* subPath, DWORD index, char* name, DWORD capacity)
+{
+    HKEY key = OpenKey(root, subPath, KEY_ENUMERATE_SUB_KEYS);
+    if (!key)
+        return false;
+    bool ok = RegEnumKeyExA(key, index, name, &capacity, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+bool RegValueNameAt(HKEY root, const char* subPath, DWORD index, char* name, DWORD capacity)
+{
+    HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
+    if (!key)
+        return false;
+    bool ok = RegEnumValueA(key, index, name, &capacity, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+}
+
+bool RegKeyWritable(HKEY root, const char* subPath)
+{
+    HKEY key = CreateKeyForWrite(root, subPath);
+    if (!key)
+        return false;
+    RegCloseKey(key);
+    return true;
 }
 
 void DeleteRegKeyIfEmpty(HKEY root, const char* subPath)

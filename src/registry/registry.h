@@ -39,6 +39,8 @@ bool WriteRegString(HKEY root, const char* subPath, const char* valueName, const
 bool WriteClassDefault(const char* subPath, const char* text);
 bool WriteRegDword(HKEY root, const char* subPath, const char* valueName, DWORD value);
 bool WriteRegBinary(HKEY root, const char* subPath, const char* valueName, const void* data, DWORD size);
+// A value of any type, through the narrow calls as the writes above.
+bool WriteRegData(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data, DWORD size);
 // Always leaves a NUL-terminated text in buffer (the default on failure).
 bool ReadRegString(HKEY root, const char* subPath, const char* valueName, char* buffer, const char* defaultText,
                    DWORD bufferSize);
@@ -84,6 +86,13 @@ void DeleteRegKeyIfEmpty(HKEY root, const char* subPath);
 // Otherwise only the default value goes.
 void DeleteRegKeyWithDefault(HKEY root, const char* subPath);
 bool RegKeyHasSubKeys(HKEY root, const char* subPath);
+// The name of the sub-key or of the value at index, narrow; false after the
+// last and for a name that does not fit capacity.
+bool RegSubKeyAt(HKEY root, const char* subPath, DWORD index, char* name, DWORD capacity);
+bool RegValueNameAt(HKEY root, const char* subPath, DWORD index, char* name, DWORD capacity);
+// Creates the key, or opens it, with the right to change it: false where
+// the user may not.
+bool RegKeyWritable(HKEY root, const char* subPath);
 
 // Passes the last DeleteRegKeyTree ran (0 when the single deletion did it).
 unsigned LastDeleteTreePasses();

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <stdlib.h>
 
+#include "integration/ownership.h"
 #include "lang/ext_resource.h"
 #include "lang/messages.h"
 #include "registry/registry.h"
@@ -131,12 +132,14 @@ static void DeleteListFile(void* base)
     GuardedDelete(*(DeletionBase*)base, UninstallListFile, NamedFileAsItIs);
 }
 
-// What an uninstall leaves once it has removed the integration: neither the
-// settings key, which every setup writes first and RemoveIntegration deletes
-// last, nor the uninstall entry (README.md: What a killed run leaves).
+// What an uninstall leaves once it has removed the integration: no record
+// of this installation, which every setup writes first and RemoveIntegration
+// deletes last, nor what an earlier layout's setup left (README.md: What a
+// killed run leaves).
 static bool IntegrationGone()
 {
-    return !RegKeyExists(HKEY_CURRENT_USER, "") && !RegKeyExists(HKEY_LOCAL_MACHINE, UninstallEntryKey);
+    OpenOwnership(false);
+    return !IntegrationLeft();
 }
 
 int Uninstall()
