@@ -110,7 +110,7 @@ const Seed Seeds[] = {
 };
 
 // The top keys the seeds lie below, which the product must give back whole.
-std::set<std::string> SeededKeys()
+std::set<std::string> TopKeys()
 {
     std::set<std::string> keys;
     for (const Seed& s : Seeds) {
@@ -138,22 +138,6 @@ void Plant()
                 << s.key << " [" << s.name << "]";
 }
 
-wt::RegSnapshot Seeded()
-{
-    wt::RegSnapshot all;
-    for (const std::string& key : SeededKeys())
-        for (auto& entry : wt::ExactSnapshot(Classes, key))
-            all.insert(entry);
-    return all;
-}
-
-void Clear()
-{
-    wt::ClearOwnedKeys();
-    for (const std::string& key : SeededKeys())
-        wt::ExactDeleteTree(Classes, key);
-}
-
 // Every value of the keys that names the installation folder, one a line.
 std::string NamingTheFolder(const wt::RegSnapshot& keys) { return wt::ValuesNaming(keys, wt::TestBinaryFolder()); }
 
@@ -178,15 +162,9 @@ std::wstring WideValue(const char* key, const char* name)
     return std::wstring(data, size / sizeof(wchar_t));
 }
 
-class ForeignRegistrations : public ::testing::Test {
+class ForeignRegistrations : public wt::SeededClassesTest<::testing::Test> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(wt::SameArchiveTypes());
-        wt::SnapshotForm() = wt::RegistryForm::Exact;
-        Clear();
-    }
-    void TearDown() override { Clear(); }
+    std::set<std::string> SeededKeys() const override { return TopKeys(); }
 };
 
 TEST_F(ForeignRegistrations, ComeBackInEveryCharacter)

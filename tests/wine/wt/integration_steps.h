@@ -65,6 +65,38 @@ inline bool NarrowPut(HKEY root, const std::string& path, const std::string& nam
     return ok;
 }
 
+// A test of other programs' keys below the given top keys of
+// HKEY_CLASSES_ROOT: the program's archive types held against the tests',
+// snapshots exact, those keys and the ones the product takes over cleared
+// before and after it.
+template <class Base>
+class SeededClassesTest : public Base {
+protected:
+    virtual std::set<std::string> SeededKeys() const = 0;
+    void SetUp() override
+    {
+        ASSERT_TRUE(SameArchiveTypes());
+        SnapshotForm() = RegistryForm::Exact;
+        Clear();
+    }
+    void TearDown() override { Clear(); }
+    void Clear() const
+    {
+        ClearOwnedKeys();
+        for (const std::string& key : SeededKeys())
+            ExactDeleteTree(HKEY_CLASSES_ROOT, key);
+    }
+    // Everything below the seeded keys.
+    RegSnapshot Seeded() const
+    {
+        RegSnapshot all;
+        for (const std::string& key : SeededKeys())
+            for (auto& entry : ExactSnapshot(HKEY_CLASSES_ROOT, key))
+                all.insert(entry);
+        return all;
+    }
+};
+
 inline std::set<int> AllArchiveTypes()
 {
     std::set<int> all;
