@@ -42,9 +42,14 @@ bool ComposeVolumeKey(OwnedKey& volume, int index)
 
 // The key is pointed at the product's document type, its previous owner
 // recorded (ownership.h); a key whose default value cannot be recorded
-// stays as it is (false).
+// stays as it is (false). A key another program took since the last
+// setup is that program's now, with all it holds, whatever bytes: what the
+// record held of it goes, and what is there is recorded afresh as the
+// previous owner's.
 __attribute__((noinline)) bool TakeOver(const char* key, const char* docType)
 {
+    if (TakenSince(HKEY_CLASSES_ROOT, key))
+        ForgetKey(HKEY_CLASSES_ROOT, key);
     return TakeString(HKEY_CLASSES_ROOT, key, "", docType) &&
            TakeValue(HKEY_CLASSES_ROOT, key, ContentTypeValue, REG_NONE, NULL, 0);
 }
@@ -95,14 +100,8 @@ void RegisterTemplate(const Extension& ext)
 // into the type loop, each would be copied for the native and ZIP types.
 __attribute__((noinline)) void Associate(const Extension& ext, const IntegrationOptions& options)
 {
-    // An extension another program took since the last setup: what its
-    // "New" key holds now is that program's, whatever bytes it holds, and
-    // is recorded afresh as the previous owner's.
-    bool retaken = TakenSince(HKEY_CLASSES_ROOT, ext.key.name);
     if (!TakeOver(ext.key.name, ext.zip ? ZipDocType : ArchiveDocType))
         return;
-    if (retaken)
-        ForgetKey(HKEY_CLASSES_ROOT, ext.key.shellNew);
     if (ext.native) {
         int count = NtFamily() ? NtVolumeCount : VolumeCount;
         for (int i = 0; i < count; ++i) {

@@ -171,10 +171,10 @@ bool DefaultTakenSince(HKEY root, const char* key, const char* mirror)
                       ReadRegValue(g_record.root, mirror, e.Of('W'), g_written), g_written);
 }
 
-// One entry given back; false when it could not be deleted. Below a key
-// another program has taken since (retaken), the values are that
-// program's to keep, whoever wrote the bytes they hold, but for those
-// naming this installation's files.
+// One entry given back; false when it could not be deleted. In and below a
+// key whose default value another program has taken since (retaken), the
+// values are that program's to keep, whoever wrote the bytes they hold,
+// but for those naming this installation's files.
 bool GiveBackEntry(HKEY root, const char* key, const char* mirror, const char* name, bool retaken)
 {
     EntryName e;
@@ -228,7 +228,7 @@ bool GiveBackTree(HKEY root, char* key, char* mirror, bool retaken)
             ++index;
     }
     for (DWORD index = 0; RegValueNameAt(r, mirror, index, name, sizeof name);)
-        if (name[0] == 'R' && name[1] == ':' && GiveBackEntry(root, key, mirror, name + 2, retaken))
+        if (name[0] == 'R' && name[1] == ':' && GiveBackEntry(root, key, mirror, name + 2, below))
             index = 0;
         else
             ++index;
