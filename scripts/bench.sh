@@ -166,7 +166,7 @@ machine="$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | s
   fi
   echo "## Size"
   echo
-  echo "Uninstall.exe: $exe bytes ($(python3 -c "print('%.1f' % ($exe/1024))") KiB; aim 40 KiB). The English module xqvlng.dll: $module bytes (resources only)."
+  echo "Uninstall.exe: $exe bytes ($(python3 -c "print('%.1f' % ($exe/1024))") KiB; aim 44 KiB). The English module xqvlng.dll: $module bytes (resources only)."
   echo
   echo "| section | in memory (bytes) | in the file (bytes) |"
   echo "|---|---|---|"

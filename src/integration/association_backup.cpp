@@ -34,10 +34,9 @@
 //
 // Archive extensions and ".rev" hold all of it; native volumes (.x00 to
 // .x99) hold "Exist", "Layout" and "Previous" without "ShellNew", as the
-// product never touches a volume's ShellNew key. The four texts are a
-// record of their own, and what a record without "Layout" (one written by a
-// setup that recorded only the texts) is given back from alone
-// (associations.cpp); so they keep their names, types and meaning.
+// product never touches a volume's ShellNew key. Only "Layout" and the
+// sub-keys are given back from; a record without "Layout" (one of a setup
+// that recorded only the texts, or one cut short) holds too little.
 
 namespace {
 
@@ -103,18 +102,6 @@ bool GiveBackWhole(const OwnedKey& key)
             DeleteRegKeyWithDefault(HKEY_CLASSES_ROOT, key.name);
     }
     return true;
-}
-
-// A record cut short by a dying setup holds texts and no "Previous" value
-// yet, never a "Previous" value older than its texts: the copy is deleted
-// before the texts are written again.
-bool GiveBackRecordedValue(const OwnedKey& key, const char* name, const char* to)
-{
-    RecordPaths paths;
-    RegValueData value;
-    return ComposeRecordPaths(key, paths) &&
-           ReadRegValue(HKEY_CURRENT_USER, paths.previous, name, value) == ERROR_SUCCESS &&
-           WriteRegValue(HKEY_CLASSES_ROOT, to, name, value);
 }
 
 bool HasEarlierRecord(const OwnedKey& key) { return ReadSettingsDword(key.backup, "Exist", 2) != 2; }

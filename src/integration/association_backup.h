@@ -21,14 +21,8 @@ bool ComposeOwnedKey(OwnedKey& key, const char* name, bool withShellNew);
 // they were, the "ShellNew" key whole or deleted, and a key that did not
 // exist deleted unless something else has been put into it since. False,
 // with nothing done, for a record without "Layout", which holds only the
-// texts and is given back from them (associations.cpp).
+// texts, which say too little to give back.
 bool GiveBackWhole(const OwnedKey& key);
-// Writes the value of key's previous owner that the record's exact copy
-// holds under that name (the default value or "Content Type") into the key
-// to below HKEY_CLASSES_ROOT, type and bytes as they were; false, with
-// nothing done, when it holds no such value (as a record of the texts
-// alone holds none).
-bool GiveBackRecordedValue(const OwnedKey& key, const char* name, const char* to);
 // Whether the key has such a record ("Exist" marks one).
 bool HasEarlierRecord(const OwnedKey& key);
 // Deletes the record, but for the choice stored beside it.

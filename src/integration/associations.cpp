@@ -15,7 +15,7 @@ namespace {
 
 const char ContentTypeValue[] = "Content Type";
 
-enum { OwnerCapacity = 80, TypeCapacity = 512, VolumeCount = 100, NtVolumeCount = 30 };
+enum { OwnerCapacity = 80, VolumeCount = 100, NtVolumeCount = 30 };
 
 // The empty archives that the shell's "New" menu makes, native and ZIP.
 const struct {
@@ -114,77 +114,17 @@ __attribute__((noinline)) void Associate(const Extension& ext, const Integration
         RegisterTemplate(ext);
 }
 
-// The previous owner's texts, all that some records hold; a record without
-// an exact copy of the previous state is given back from them alone.
-struct TextRecord {
-    bool existed;
-    char type[TypeCapacity];
-    char content[TypeCapacity];
-};
-
-void ReadTextRecord(const OwnedKey& key, TextRecord& record)
-{
-    record.existed = ReadSettingsDword(key.backup, "Exist", 1) != 0;
-    ReadSettingsString(key.backup, "Type", record.type, "", sizeof record.type);
-    if (IsProductType(record.type))
-        record.type[0] = '\0';
-    ReadSettingsString(key.backup, "Content", record.content, "", sizeof record.content);
-}
-
-// The default value, which says whose the key is, goes back last, so that
-// a run dying on the way leaves the key to the next one.
-// (README.md: What a killed run leaves)
-void GiveBackFromTexts(const OwnedKey& key, const TextRecord& record)
-{
-    if (record.existed) {
-        if (record.content[0])
-            WriteRegString(HKEY_CLASSES_ROOT, key.name, ContentTypeValue, record.content);
-        else
-            DeleteRegValue(HKEY_CLASSES_ROOT, key.name, ContentTypeValue);
-        char shellNew[PathCapacity];
-        ReadSettingsString(key.backup, "ShellNew", shellNew, "", sizeof shellNew);
-        DeleteRegValue(HKEY_CLASSES_ROOT, key.shellNew, "FileName");
-        if (shellNew[0] == '*')
-            WriteRegString(HKEY_CLASSES_ROOT, key.shellNew, "NullFile", "");
-        else if (shellNew[0])
-            WriteRegString(HKEY_CLASSES_ROOT, key.shellNew, "FileName", shellNew);
-        WriteClassDefault(key.name, record.type);
-    } else {
-        DeleteClassKey(key.shellNew);
-        DeleteClassKey(key.name);
-    }
-}
-
-// A volume without a record of its own (it already named the product when
-// the product took it, or its record was never written) follows the native
-// extension's recorded owner: the values come from the native extension's
-// exact copy where its record holds one.
-void GiveBackVolumeFromTexts(const char* volume, const OwnedKey& nativeKey, const TextRecord& native)
-{
-    if (native.existed && native.type[0]) {
-        if (native.content[0] && !GiveBackRecordedValue(nativeKey, ContentTypeValue, volume))
-            WriteRegString(HKEY_CLASSES_ROOT, volume, ContentTypeValue, native.content);
-        if (!GiveBackRecordedValue(nativeKey, "", volume))
-            WriteClassDefault(volume, native.type);
-    } else {
-        DeleteClassKey(volume);
-    }
-}
-
-// The native type is given up: every volume still pointing at the product
-// goes back to its own record; one without a record follows the native
-// extension's, and only while that extension is still the product's.
-void GiveBackVolumes(const OwnedKey& nativeKey, const TextRecord* native)
+// The volumes of the native type the earlier layout took, each back to its
+// own whole record while it still names the product.
+void GiveBackEarlierVolumes()
 {
     for (int i = 0; i < VolumeCount; ++i) {
         OwnedKey volume;
-        if (!ComposeVolumeKey(volume, i))
+        if (!ComposeVolumeKey(volume, i) || !HasEarlierRecord(volume))
             continue;
-        bool recorded = HasEarlierRecord(volume);
-        if (IsOwnedByProduct(volume.name) && !(recorded && GiveBackWhole(volume)) && native)
-            GiveBackVolumeFromTexts(volume.name, nativeKey, *native);
-        if (recorded)
-            ForgetEarlierRecord(volume);
+        if (IsOwnedByProduct(volume.name))
+            GiveBackWhole(volume);
+        ForgetEarlierRecord(volume);
     }
 }
 
@@ -201,27 +141,20 @@ void RemoveEarlierTemplate(const Extension& ext)
     }
 }
 
-// Gives back what a setup of the earlier layout took, from its records:
-// only a key with a record that still names the product (and the volumes
-// following the native extension's record) goes back.
+// Gives back what a setup of the earlier layout took, from its records: a
+// key whose record holds the whole previous state and that still names the
+// product. A record of a layout before that one, which held only texts,
+// says too little of what was there: that key is left as it is.
 __attribute__((noinline)) void GiveBackEarlier(const Extension& ext)
 {
-    bool recorded = HasEarlierRecord(ext.key);
-    bool owned = recorded && IsOwnedByProduct(ext.key.name);
-    TextRecord record;
-    if (owned)
-        ReadTextRecord(ext.key, record);
-    // The volumes first: those without a record of their own follow the
-    // native extension only while it is still the product's, so a run that
-    // died after giving the extension back could not give them back.
-    // (README.md: What a killed run leaves)
     if (ext.native)
-        GiveBackVolumes(ext.key, owned ? &record : nullptr);
-    if (!owned) {
+        GiveBackEarlierVolumes();
+    bool recorded = HasEarlierRecord(ext.key);
+    if (!recorded || !IsOwnedByProduct(ext.key.name)) {
         if (ext.native || ext.zip)
             RemoveEarlierTemplate(ext);
-    } else if (!GiveBackWhole(ext.key)) {
-        GiveBackFromTexts(ext.key, record);
+    } else {
+        GiveBackWhole(ext.key);
     }
     if (recorded)
         ForgetEarlierRecord(ext.key);

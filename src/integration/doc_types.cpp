@@ -86,11 +86,9 @@ void RemoveEarlierDocumentTypes()
             DeleteRegKeyTree(HKEY_CLASSES_ROOT, docType);
     }
     OwnedKey rev;
-    if (RecoveryExtensionIsProducts() && ComposeOwnedKey(rev, RecoveryExtension, true) && HasEarlierRecord(rev)) {
-        // Without a whole record of its previous owner (its record holds
-        // only the texts), only what the product wrote goes.
-        if (!GiveBackWhole(rev))
-            DeleteRegKeyWithDefault(HKEY_CLASSES_ROOT, RecoveryExtension);
+    if (ComposeOwnedKey(rev, RecoveryExtension, true) && HasEarlierRecord(rev)) {
+        if (RecoveryExtensionIsProducts())
+            GiveBackWhole(rev);
         ForgetEarlierRecord(rev);
     }
     if (ValueNamesThisInstallation(HKEY_LOCAL_MACHINE, UninstallEntryKey, "UninstallString")) {

@@ -161,26 +161,25 @@ bool RecordMadeKeys(HKEY root, const char* key)
 }
 
 // The record says this installation wrote the key's default value, and
-// another program has written it since.
+// another program has written it since: it holds neither what was written
+// nor what was there before (which a give-back cut short may have put back).
 bool DefaultTakenSince(HKEY root, const char* key, const char* mirror)
 {
-    EntryName e;
-    e.Compose("");
-    return ReadRegDword(g_record.root, mirror, e.Of('R'), 0) &&
-           !SameValue(ReadRegValue(root, key, "", g_current), g_current,
-                      ReadRegValue(g_record.root, mirror, e.Of('W'), g_written), g_written);
+    HKEY r = g_record.root;
+    LONG now = ReadRegValue(root, key, "", g_current);
+    return ReadRegDword(r, mirror, "R:", 0) &&
+           !SameValue(now, g_current, ReadRegValue(r, mirror, "W:", g_written), g_written) &&
+           !SameValue(now, g_current, ReadRegValue(r, mirror, "P:", g_written), g_written);
 }
 
 // One entry given back; false when it could not be deleted. In and below a
 // key whose default value another program has taken since (retaken), the
 // values are that program's to keep, whoever wrote the bytes they hold,
 // but for those naming this installation's files.
-bool GiveBackEntry(HKEY root, const char* key, const char* mirror, const char* name, bool retaken)
+bool GiveBackEntry(HKEY root, const char* key, const char* mirror, EntryName& e, bool retaken)
 {
-    EntryName e;
     HKEY r = g_record.root;
-    if (!e.Compose(name))
-        return false;
+    const char* name = e.text + 2;
     DWORD newest = ReadRegDword(r, mirror, e.Of('R'), 0);
     LONG written = ReadRegValue(r, mirror, e.Of('W'), g_written);
     LONG previous = ReadRegValue(r, mirror, e.Of('P'), g_previous);
@@ -219,7 +218,8 @@ bool GiveBackTree(HKEY root, char* key, char* mirror, bool retaken)
     HKEY r = g_record.root;
     size_t keyLength = TextLength(key), mirrorLength = TextLength(mirror);
     bool below = retaken || DefaultTakenSince(root, key, mirror);
-    char name[ValueNameCapacity];
+    EntryName entry;
+    char* name = entry.text;
     for (DWORD index = 0; RegSubKeyAt(r, mirror, index, name, SubKeyNameCapacity);) {
         bool gone = (keyLength ? JoinPath(key, KeyPathCapacity, key, name) : CopyText(key, KeyPathCapacity, name)) &&
                     JoinPath(mirror, KeyPathCapacity, mirror, name) && GiveBackTree(root, key, mirror, below);
@@ -227,8 +227,8 @@ bool GiveBackTree(HKEY root, char* key, char* mirror, bool retaken)
         if (!gone)
             ++index;
     }
-    for (DWORD index = 0; RegValueNameAt(r, mirror, index, name, sizeof name);)
-        if (name[0] == 'R' && name[1] == ':' && GiveBackEntry(root, key, mirror, name + 2, below))
+    for (DWORD index = 0; RegValueNameAt(r, mirror, index, name, sizeof entry.text);)
+        if (name[0] == 'R' && name[1] == ':' && GiveBackEntry(root, key, mirror, entry, below))
             index = 0;
         else
             ++index;

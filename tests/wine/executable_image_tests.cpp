@@ -58,7 +58,8 @@ TEST_F(ExecutableImage, ImportsOnlyTheDllsEveryModeNeeds)
     EXPECT_EQ(expected, std::set<std::string>(image.imports.begin(), image.imports.end()));
 }
 
-TEST_F(ExecutableImage, FitsItsSizeBudget) { EXPECT_LE(image.fileSize, 40u * 1024u); }
+// 44 KiB: the ownership record and what it needs came to about 4.5 KiB.
+TEST_F(ExecutableImage, FitsItsSizeBudget) { EXPECT_LE(image.fileSize, 44u * 1024u); }
 
 // The release executable's resources, as the loader and the shell read them.
 class ExecutableResources : public ::testing::Test {
