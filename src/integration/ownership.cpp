@@ -9,7 +9,6 @@
 #include "support/platform.h"
 #include "support/product_names.h"
 #include "support/text.h"
-#include "uninstall/uninstall_list.h"
 
 // The stored layout. An installation's record lies below
 // HKEY_LOCAL_MACHINE\Software\Molvane\Installations where that can be
@@ -280,9 +279,9 @@ bool OpenOwnership(bool create)
 {
     Record& record = g_record;
     record.root = NULL;
-    char executable[PathCapacity], upper[PathCapacity];
-    if (!ModulePath(executable) || !InstallationFolderOf(executable, record.folder, sizeof record.folder) ||
-        !AppendPathSeparatorBounded(record.folder, sizeof record.folder)) {
+    char upper[PathCapacity];
+    // The executable's folder, ending in its backslash.
+    if (!SiblingPath(record.folder, "")) {
         record.folder[0] = '\0';
         return false;
     }
