@@ -215,6 +215,8 @@ bool GiveBackEntry(HKEY root, const char* key, const char* mirror, EntryName& e,
 bool GiveBackTree(HKEY root, char* key, char* mirror, bool retaken)
 {
     HKEY r = g_record.root;
+    if (!RegKeyExists(r, mirror))
+        return true;
     size_t keyLength = TextLength(key), mirrorLength = TextLength(mirror);
     bool below = retaken || DefaultTakenSince(root, key, mirror);
     EntryName entry;
