@@ -194,6 +194,10 @@ bool GiveBackEntry(HKEY root, const char* key, const char* mirror, EntryName& e,
             CopyText(holder, sizeof holder, other);
         }
     }
+    // What was there goes back as it was, even a type name whose key its
+    // program deleted since: the extension opens as an unknown type does
+    // either way, and named it is that program's again the moment the
+    // program is installed again, as a user reinstalling it expects.
     if (!holder[0]) {
         if (SameValue(now, g_current, written, g_written) &&
             (!retaken || ValueNamesThisInstallation(root, key, name)))
