@@ -6,8 +6,6 @@
 #include "integration/shell_extension.h"
 #include "integration/shortcuts.h"
 #include "registry/registry.h"
-#include "support/platform.h"
-#include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
 
@@ -102,9 +100,7 @@ void RemoveEarlierIntegration()
 {
     // Those records name no folder: they are this installation's unless the
     // uninstall entry names another one, whose they are then.
-    char command[PathCapacity];
-    if (!ReadRegString(HKEY_LOCAL_MACHINE, UninstallEntryKey, "UninstallString", command, "", sizeof command) ||
-        NamesThisInstallation(command))
+    if (UninstallEntryOwner() >= 0)
         GiveBackEarlierAssociations();
     RemoveEarlierShellExtension();
     RemoveEarlierShortcuts();

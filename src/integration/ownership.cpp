@@ -253,11 +253,17 @@ bool GiveBackTree(HKEY root, char* key, char* mirror, bool retaken)
 }
 
 // path is below, or within it, or below is "".
+// The text begins with the first n bytes of prefix, in any case.
+bool BeginsWith(const char* text, const char* prefix, int n)
+{
+    return (int)TextLength(text) >= n &&
+           CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, n, prefix, n) == CSTR_EQUAL;
+}
+
 bool LiesWithin(const char* path, const char* below)
 {
     int n = (int)TextLength(below);
-    return !n || ((int)TextLength(path) >= n && (path[n] == '\\' || !path[n]) &&
-                  CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, path, n, below, n) == CSTR_EQUAL);
+    return !n || (BeginsWith(path, below, n) && (path[n] == '\\' || !path[n]));
 }
 
 }  // namespace
@@ -304,7 +310,7 @@ bool OpenOwnership(bool create)
     for (int pass = 0; pass < (create ? 2 : 1); ++pass)
         for (HKEY root : RecordRoots) {
             char list[KeyPathCapacity], folder[PathCapacity];
-            if (!InstallationsPath(root, list) || !RecordPath(root, record.id, record.base))
+            if (!InstallationsPath(root, list) || !JoinPath(record.base, KeyPathCapacity, list, record.id))
                 continue;
             bool mine = ReadRegString(root, record.base, FolderValue, folder, "", sizeof folder) &&
                         CompareNoCase(folder, record.folder) == 0;
@@ -339,12 +345,18 @@ static bool OtherInstallationRecorded()
     return false;
 }
 
-bool IntegrationLeft()
+int UninstallEntryOwner()
 {
     char command[PathCapacity];
+    if (!ReadRegString(HKEY_LOCAL_MACHINE, UninstallEntryKey, "UninstallString", command, "", sizeof command))
+        return 0;
+    return NamesThisInstallation(command) ? 1 : -1;
+}
+
+bool IntegrationLeft()
+{
     return g_record.root || (RegKeyExists(HKEY_CURRENT_USER, "") && !OtherInstallationRecorded()) ||
-           (ReadRegString(HKEY_LOCAL_MACHINE, UninstallEntryKey, "UninstallString", command, "", sizeof command) &&
-            NamesThisInstallation(command));
+           UninstallEntryOwner() > 0;
 }
 
 bool TakeValue(HKEY root, const char* key, const char* name, DWORD type, const void* data, DWORD size)
@@ -403,6 +415,16 @@ void TakeAwayValues(HKEY root, const char* key)
         if (!TakeValue(root, key, name, REG_NONE, NULL, 0) ||
             (RegValueNameAt(root, key, index, again, sizeof again) && strcmp(again, name) == 0))
             ++index;
+    // What another installation took away is gone already, but its record
+    // holds the previous owner: this one takes it away too, recorded, and
+    // so holds it after that one (GiveBackEntry hands the owner on).
+    char record[KeyPathCapacity], other[KeyPathCapacity];
+    for (DWORD i = 0; Opened(true) && NextOtherRecord(i, record);)
+        for (DWORD index = 0; MirrorPath(record, root, key, other) &&
+                              RegValueNameAt(g_record.root, other, index, name, sizeof name);
+             ++index)
+            if (name[0] == 'R' && name[1] == ':')
+                TakeValue(root, key, name + 2, REG_NONE, NULL, 0);
 }
 
 void GiveBackKey(HKEY root, const char* key)
@@ -469,10 +491,8 @@ bool ValueNamesThisInstallation(HKEY root, const char* key, const char* name)
 
 bool NamesThisInstallation(const char* text)
 {
-    int n = g_record.folderLength;
     text += *text == '"';
-    return g_record.folder[0] && (int)TextLength(text) >= n &&
-           CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, n, g_record.folder, n) == CSTR_EQUAL;
+    return g_record.folder[0] && BeginsWith(text, g_record.folder, g_record.folderLength);
 }
 
 void DeleteOwnership()

@@ -17,6 +17,9 @@ bool OwnershipRecorded();
 // record, or one an earlier layout left (the user's settings with no other
 // installation's record beside them, or an uninstall entry naming it).
 bool IntegrationLeft();
+// Whose program the uninstall entry's command names: 1 this installation's,
+// -1 another's, 0 none (no entry).
+int UninstallEntryOwner();
 
 // Records the value's present state as its previous owner's, unless the
 // record says this installation wrote what it holds, then sets it (data
