@@ -13,7 +13,8 @@ figures=$build/soak-figures.txt
 rm -f "$figures"
 status=0
 start=$(date +%s)
-( cd "$build" && MOLVANE_SOAK_REPORT=$figures MOLVANE_SOAK_POINTS=$points ctest -R '^wine_interruption_soak_tests_' -j "${MOLVANE_SOAK_JOBS:-6}" \
+# Many kill points take longer than the watch gives one test by default.
+( cd "$build" && MOLVANE_TEST_TIME_LIMIT_S=${MOLVANE_TEST_TIME_LIMIT_S:-880} MOLVANE_SOAK_REPORT=$figures MOLVANE_SOAK_POINTS=$points ctest -R '^wine_interruption_soak_tests_' -j "${MOLVANE_SOAK_JOBS:-6}" \
     --output-on-failure ) >"$log" 2>&1 || status=$?
 seconds=$(( $(date +%s) - start ))
 table=$build/soak-table.md
