@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "integration/associations.h"
+#include "integration/ownership.h"
 #include "registry/registry.h"
 #include "wine/wt/archive_tables.h"
+#include "wine/wt/ownership_record.h"
 #include "wine/wt/scratch_copy.h"
 #include "wine/wt/wine_test.h"
 
@@ -69,6 +72,10 @@ void ClearAll()
     for (int i = 0; i < 100; ++i)
         wt::DeleteTree(Classes, wt::VolumeExtension(i));
     wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
+    // The records of the copies this suite runs too; the program forgets
+    // the one it holds open.
+    wt::DeleteOwnershipRecords();
+    OpenOwnership(false);
 }
 
 IntegrationOptions Record(std::initializer_list<int> flags)
@@ -102,7 +109,36 @@ std::optional<std::string> Text(const char* text)
     return text ? std::optional<std::string>(text) : std::nullopt;
 }
 
+// The record of the earlier layout, below the user's settings.
 std::string Backup(const std::string& ext) { return "Software\\Molvane\\Setup\\" + ext; }
+
+std::string ModuleFolder() { return wt::TestBinaryFolder(); }
+
+// The ownership record's mirror of a key of this installation, the folder
+// of the running test binary.
+std::string Mirror(const std::string& key)
+{
+    return wt::RecordMirror(wt::OwnershipRecordKey(ModuleFolder()), Classes, key);
+}
+
+// What the record says the previous owner held in the value, as Value()
+// reads it.
+std::optional<std::string> RecordedText(const std::string& key, const std::string& name)
+{
+    std::optional<wt::RegValue> v = wt::RecordedPrevious(Mirror(key), name);
+    if (!v)
+        return std::nullopt;
+    std::string s = v->data;
+    while (!s.empty() && s.back() == '\0')
+        s.pop_back();
+    return s;
+}
+
+bool RecordedAsMade(const std::string& key)
+{
+    wt::RegValue v;
+    return wt::ReadValue(HKEY_LOCAL_MACHINE, Mirror(key), "Created", &v) && v == wt::RecordDword(1);
+}
 
 class Associations : public ::testing::Test {
 protected:
@@ -193,51 +229,63 @@ void ExpectOwner(const std::string& ext, const Owner& o)
     EXPECT_EQ(Text(o.nullFile), Value(Classes, ext + "\\ShellNew", "NullFile"));
 }
 
-TEST_F(Associations, PreviousOwnersAreBackedUpAndGivenBack)
+// What the record holds of a key's previous owner, read as Owner: exists is
+// false where the key is marked as made by the setup, each text is the
+// recorded previous value.
+Owner RecordedOwner(const std::string& ext, std::string (&texts)[4])
+{
+    const std::string shellNew = ext + "\\ShellNew";
+    const std::optional<std::string> recorded[4] = {RecordedText(ext, ""), RecordedText(ext, "Content Type"),
+                                                    RecordedText(shellNew, "FileName"),
+                                                    RecordedText(shellNew, "NullFile")};
+    const char* shown[4];
+    for (int i = 0; i < 4; ++i) {
+        texts[i] = recorded[i].value_or("");
+        shown[i] = recorded[i] ? texts[i].c_str() : nullptr;
+    }
+    return {!RecordedAsMade(ext), shown[0], shown[1], shown[2], shown[3]};
+}
+
+void ExpectSameOwner(const Owner& expected, const Owner& actual)
+{
+    EXPECT_EQ(expected.exists, actual.exists);
+    EXPECT_EQ(Text(expected.type), Text(actual.type));
+    EXPECT_EQ(Text(expected.content), Text(actual.content));
+    EXPECT_EQ(Text(expected.fileName), Text(actual.fileName));
+    EXPECT_EQ(Text(expected.nullFile), Text(actual.nullFile));
+}
+
+TEST_F(Associations, PreviousOwnersAreRecordedAndGivenBack)
 {
     // The "New" templates are on, so the copy makes its template files.
     if (wt::RanInScratchCopy())
         return;
+    // The ShellNew values are recorded only where the product writes its
+    // template, for the native type and ZIP. A type name of the product
+    // found before the setup is recorded like any other value: a name says
+    // nothing of whose it is.
     const struct {
         const char* name;
         const char* ext;
         Owner before;
-        bool backedUp;
-        DWORD exist;
-        const char* type;
-        const char* content;
-        const char* shellNew;
-        Owner after;
+        Owner recorded;
     } cases[] = {
-        {"no previous owner", ".cab", {false}, true, 0, "", "", "", {false}},
-        {"no previous owner of the native type", ".xqv", {false}, true, 0, "", "", "", {false}},
-        {"a key without values", ".arj", {true}, true, 1, "", "", "", {true}},
-        {"type and content type",
-         ".lha",
-         {true, "Other.Lha", "application/x-lha"},
-         true, 1, "Other.Lha", "application/x-lha", "",
+        {"no previous owner", ".cab", {false}, {false}},
+        {"no previous owner of the native type", ".xqv", {false}, {false}},
+        {"a key without values", ".arj", {true}, {true}},
+        {"type and content type", ".lha", {true, "Other.Lha", "application/x-lha"},
          {true, "Other.Lha", "application/x-lha"}},
-        {"NullFile only", ".tar", {true, "Other.Tar", nullptr, nullptr, ""}, true, 1, "Other.Tar", "", "*",
-         {true, "Other.Tar", nullptr, nullptr, ""}},
-        {"NullFile only, replaced ShellNew of the native type",
-         ".xqv",
-         {true, "Other.Xqv", nullptr, nullptr, ""},
-         true, 1, "Other.Xqv", "", "*",
+        {"NullFile only", ".tar", {true, "Other.Tar", nullptr, nullptr, ""}, {true, "Other.Tar"}},
+        {"NullFile only, replaced ShellNew of the native type", ".xqv", {true, "Other.Xqv", nullptr, nullptr, ""},
          {true, "Other.Xqv", nullptr, nullptr, ""}},
-        {"FileName and NullFile, replaced ShellNew of ZIP",
-         ".zip",
+        {"FileName and NullFile, replaced ShellNew of ZIP", ".zip",
          {true, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip", ""},
-         true, 1, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip",
          {true, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip", ""}},
-        {"FileName and NullFile, ShellNew left in place",
-         ".jar",
-         {true, "Other.Jar", nullptr, "C:\\Templates\\empty.jar", ""},
-         true, 1, "Other.Jar", "", "C:\\Templates\\empty.jar",
-         {true, "Other.Jar", nullptr, "C:\\Templates\\empty.jar", ""}},
-        {"the product's ZIP type in lower case", ".tgz", {true, "molvane.zip", "application/x-gzip"}, false, 0,
-         nullptr, nullptr, nullptr, {true, ""}},
-        {"the product's native type in capitals", ".bz", {true, "MOLVANE", nullptr, "C:\\x.bz"}, false, 0, nullptr,
-         nullptr, nullptr, {true, ""}},
+        {"FileName and NullFile, ShellNew left in place", ".jar",
+         {true, "Other.Jar", nullptr, "C:\\Templates\\empty.jar", ""}, {true, "Other.Jar"}},
+        {"the product's ZIP type in lower case", ".tgz", {true, "molvane.zip", "application/x-gzip"},
+         {true, "molvane.zip", "application/x-gzip"}},
+        {"the product's native type in capitals", ".bz", {true, "MOLVANE", nullptr, "C:\\x.bz"}, {true, "MOLVANE"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,40 +293,73 @@ TEST_F(Associations, PreviousOwnersAreBackedUpAndGivenBack)
         Put(c.ext, c.before);
         int type = TypeOf(c.ext);
         ApplyFileAssociations(Record({type, FlagShellExt}));
-        EXPECT_EQ(type == FlagZip ? "Molvane.ZIP" : "Molvane", wt::ReadString(Classes, c.ext, ""));
+        std::string product = type == FlagZip ? "Molvane.ZIP" : "Molvane";
+        EXPECT_EQ(product, wt::ReadString(Classes, c.ext, ""));
         EXPECT_EQ(std::nullopt, Value(Classes, c.ext, "Content Type"));
-        if (c.backedUp) {
-            wt::RegValue exist;
-            ASSERT_TRUE(wt::ReadValue(HKEY_CURRENT_USER, Backup(c.ext), "Exist", &exist));
-            EXPECT_EQ((DWORD)REG_DWORD, exist.type);
-            EXPECT_EQ(std::string((const char*)&c.exist, 4), exist.data);
-            EXPECT_EQ(Text(c.type), Value(HKEY_CURRENT_USER, Backup(c.ext), "Type"));
-            EXPECT_EQ(Text(c.content), Value(HKEY_CURRENT_USER, Backup(c.ext), "Content"));
-            EXPECT_EQ(Text(c.shellNew), Value(HKEY_CURRENT_USER, Backup(c.ext), "ShellNew"));
-        } else {
-            EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, Backup(c.ext)));
-        }
+        wt::RecordEntry entry = wt::ReadEntry(Mirror(c.ext), "");
+        EXPECT_NE(0u, entry.stamp);
+        EXPECT_TRUE(entry.written && *entry.written == (wt::RegValue{REG_SZ, product + '\0'}));
+        std::string texts[4];
+        ExpectSameOwner(c.recorded, RecordedOwner(c.ext, texts));
         GiveEverythingBack();
-        ExpectOwner(c.ext, c.after);
+        ExpectOwner(c.ext, c.before);
+        EXPECT_FALSE(wt::KeyExists(HKEY_LOCAL_MACHINE, Mirror(c.ext)));
     }
 }
 
-TEST_F(Associations, AssociatingTwiceKeepsTheFirstBackup)
+// A text naming this installation's files is its own, left by a record
+// that is gone: it is nobody's to give back.
+TEST_F(Associations, ATextNamingThisInstallationIsNoPreviousOwner)
+{
+    if (wt::RanInScratchCopy())
+        return;
+    const std::string own = wt::Join(ModuleFolder(), "zipnew.dat");
+    Put(".zip", {true, "Other.Zip", nullptr, own.c_str()});
+    ApplyFileAssociations(Record({FlagZip, FlagShellExt}));
+    EXPECT_EQ(std::nullopt, RecordedText(".zip\\ShellNew", "FileName"));
+    EXPECT_EQ(Text("Other.Zip"), RecordedText(".zip", ""));
+    GiveEverythingBack();
+    ExpectOwner(".zip", {true, "Other.Zip"});
+}
+
+TEST_F(Associations, AssociatingTwiceKeepsTheFirstRecordOfWhatItHolds)
 {
     Put(".cab", {true, "Other.Cab", "application/x-cab", "C:\\Templates\\empty.cab"});
     ApplyFileAssociations(Record({FlagCab}));
-    wt::RegSnapshot first = wt::Snapshot(HKEY_CURRENT_USER, Backup(".cab"));
-    ASSERT_FALSE(first.empty());
-    // What the extension holds while the product has it is no previous owner.
+    wt::RecordEntry first = wt::ReadEntry(Mirror(".cab"), "");
+    ASSERT_NE(0u, first.stamp);
+    // Values another program writes while the product holds the key are
+    // that program's: they stay.
     wt::SetString(Classes, ".cab", "Content Type", "application/changed");
     wt::SetString(Classes, ".cab\\ShellNew", "FileName", "C:\\changed.cab");
+    // The second setup is a run of its own.
+    OpenOwnership(false);
     ApplyFileAssociations(Record({FlagCab}));
-    EXPECT_EQ("", wt::Diff(first, wt::Snapshot(HKEY_CURRENT_USER, Backup(".cab"))));
+    wt::RecordEntry second = wt::ReadEntry(Mirror(".cab"), "");
+    EXPECT_EQ(first.stamp, second.stamp);
+    EXPECT_TRUE(first.written == second.written);
+    EXPECT_TRUE(first.previous == second.previous);
     GiveEverythingBack();
-    ExpectOwner(".cab", {true, "Other.Cab", "application/x-cab", "C:\\Templates\\empty.cab"});
+    ExpectOwner(".cab", {true, "Other.Cab", "application/changed", "C:\\changed.cab"});
 }
 
-TEST_F(Associations, ABackupNamingTheProductRestoresAnEmptyDefault)
+// The values of an earlier layout's record; "Set", the choice beside them,
+// is no part of it.
+const char* const EarlierRecordValues[] = {"Exist", "Type", "Content", "ShellNew", "Layout"};
+
+// The earlier record is gone, but for the choice stored beside it.
+void ExpectEarlierRecordGone(const std::string& ext)
+{
+    for (const char* name : EarlierRecordValues)
+        EXPECT_EQ(std::nullopt, Value(HKEY_CURRENT_USER, Backup(ext), name)) << ext << " " << name;
+    EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, Backup(ext) + "\\Previous")) << ext;
+    wt::RegValue set;
+    EXPECT_TRUE(wt::ReadValue(HKEY_CURRENT_USER, Backup(ext), "Set", &set) && set == wt::RecordDword(1)) << ext;
+}
+
+// An installation set up by the earlier layout, whose record of the texts
+// alone names the product as the previous owner.
+TEST_F(Associations, AnEarlierRecordNamingTheProductRestoresAnEmptyDefault)
 {
     for (const char* named : {"Molvane", "molvane.ZIP", "MOLVANE.ZIP"})
         for (const char* ext : {".zip", ".xqv"}) {
@@ -289,7 +370,8 @@ TEST_F(Associations, ABackupNamingTheProductRestoresAnEmptyDefault)
             wt::SetDword(HKEY_CURRENT_USER, Backup(ext), "Exist", 1);
             wt::SetString(HKEY_CURRENT_USER, Backup(ext), "Type", named);
             wt::SetString(HKEY_CURRENT_USER, Backup(ext), "Content", "application/x-kept");
-            GiveEverythingBack();
+            wt::SetDword(HKEY_CURRENT_USER, Backup(ext), "Set", 1);
+            GiveBackEarlierAssociations();
             wt::RegValue v;
             ASSERT_TRUE(wt::ReadValue(Classes, ext, "", &v));
             EXPECT_EQ((DWORD)REG_SZ, v.type);
@@ -297,6 +379,7 @@ TEST_F(Associations, ABackupNamingTheProductRestoresAnEmptyDefault)
             EXPECT_EQ("application/x-kept", wt::ReadString(Classes, ext, "Content Type"));
             // Volumes are not pointed at an empty type: they go.
             EXPECT_EQ(std::string(ext) == ".xqv", !wt::KeyExists(Classes, ".x03"));
+            ExpectEarlierRecordGone(ext);
         }
 }
 
@@ -318,32 +401,68 @@ TEST_F(Associations, VolumeKeysFollowTheFamily)
     for (int i = 0; i < 100; ++i)
         EXPECT_FALSE(wt::KeyExists(Classes, wt::VolumeExtension(i))) << wt::VolumeExtension(i);
 
-    // Volumes that named the product before have no previous owner of their
-    // own: they follow the native extension's, as they always did.
+    // A volume that named the product before is recorded as it was, and
+    // comes back so.
     ClearAll();
     Put(".xqv", {true, "Other.Xqv", "application/x-xqv"});
     wt::SetString(Classes, ".x03", "", "molvane");
-    wt::SetString(Classes, ".x40", "", "MOLVANE");
     ApplyFileAssociations(Record({FlagXqv}));
     GiveEverythingBack();
     for (int i = 0; i < 100; ++i) {
         SCOPED_TRACE(wt::VolumeExtension(i));
-        if (i == 3 || i == 40) {
-            EXPECT_EQ("Other.Xqv", wt::ReadString(Classes, wt::VolumeExtension(i), ""));
-            EXPECT_EQ("application/x-xqv", wt::ReadString(Classes, wt::VolumeExtension(i), "Content Type"));
-        } else {
-            EXPECT_FALSE(wt::KeyExists(Classes, wt::VolumeExtension(i)));
-        }
+        EXPECT_EQ(i == 3 ? "molvane" : "<missing>", wt::ReadString(Classes, wt::VolumeExtension(i), ""));
+        EXPECT_EQ(i == 3, wt::KeyExists(Classes, wt::VolumeExtension(i)));
     }
 
-    // Without a previous owner every volume goes, all 100 walked.
+    // Volumes beyond those this family takes are not the record's, whatever
+    // they name.
     ClearAll();
     ApplyFileAssociations(Record({FlagXqv}));
     for (int i = taken; i < 100; ++i)
         wt::SetString(Classes, wt::VolumeExtension(i), "", "molvane");
     GiveEverythingBack();
     for (int i = 0; i < 100; ++i)
-        EXPECT_FALSE(wt::KeyExists(Classes, wt::VolumeExtension(i))) << wt::VolumeExtension(i);
+        EXPECT_EQ(i >= taken, wt::KeyExists(Classes, wt::VolumeExtension(i))) << wt::VolumeExtension(i);
+}
+
+// An installation set up by the earlier layout recorded volumes that named
+// the product before without a record of their own: they follow the native
+// extension's record, all 100 walked.
+TEST_F(Associations, EarlierVolumesFollowTheNativeExtensionsRecord)
+{
+    const struct {
+        const char* name;
+        DWORD existed;
+        const char* type;
+        const char* content;
+        std::vector<int> planted;  // volumes naming the product
+    } cases[] = {
+        {"a previous owner", 1, "Other.Xqv", "application/x-xqv", {3, 40}},
+        {"no previous owner", 0, "", "", {0, 29, 30, 57, 99}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearAll();
+        wt::SetString(Classes, ".xqv", "", "Molvane");
+        wt::SetDword(HKEY_CURRENT_USER, Backup(".xqv"), "Exist", c.existed);
+        wt::SetString(HKEY_CURRENT_USER, Backup(".xqv"), "Type", c.type);
+        wt::SetString(HKEY_CURRENT_USER, Backup(".xqv"), "Content", c.content);
+        wt::SetDword(HKEY_CURRENT_USER, Backup(".xqv"), "Set", 1);
+        for (int i : c.planted)
+            wt::SetString(Classes, wt::VolumeExtension(i), "", i % 2 ? "MOLVANE" : "molvane");
+        GiveBackEarlierAssociations();
+        for (int i = 0; i < 100; ++i) {
+            SCOPED_TRACE(wt::VolumeExtension(i));
+            bool planted = std::find(c.planted.begin(), c.planted.end(), i) != c.planted.end();
+            bool back = planted && c.existed;
+            EXPECT_EQ(back ? c.type : "<missing>", wt::ReadString(Classes, wt::VolumeExtension(i), ""));
+            EXPECT_EQ(back ? c.content : "<missing>",
+                      wt::ReadString(Classes, wt::VolumeExtension(i), "Content Type"));
+            EXPECT_EQ(back, wt::KeyExists(Classes, wt::VolumeExtension(i)));
+        }
+        EXPECT_EQ(c.existed ? c.type : "<missing>", wt::ReadString(Classes, ".xqv", ""));
+        ExpectEarlierRecordGone(".xqv");
+    }
 }
 
 TEST_F(Associations, AVolumeAnotherProgramHoldsIsLeftAlone)
@@ -365,8 +484,6 @@ TEST_F(Associations, AVolumeAnotherProgramHoldsIsLeftAlone)
     EXPECT_EQ("application/x-third", wt::ReadString(Classes, ".x50", "Content Type"));
     EXPECT_FALSE(wt::KeyExists(Classes, ".x11"));
 }
-
-std::string ModuleFolder() { return wt::TestBinaryFolder(); }
 
 TEST_F(Associations, TemplatesFollowTheWindowsVersion)
 {
@@ -491,7 +608,9 @@ TEST_F(Associations, TheShellOpensWithTheProductAndThenWithThePreviousOwnerAgain
         wt::DeleteTree(Classes, t);
 }
 
-TEST_F(Associations, AnAllZeroRecordChangesNothingWhereNothingPointsAtTheProduct)
+// Both give-backs, the record's with every type unticked and the earlier
+// layout's, where nothing points at the product.
+TEST_F(Associations, GivingBackChangesNothingWhereNothingPointsAtTheProduct)
 {
     Put(".zip", {true, "Other.Zip", "application/zip", "C:\\Templates\\empty.zip", ""});
     Put(".xqv", {true, "Other.Xqv"});
@@ -499,14 +618,17 @@ TEST_F(Associations, AnAllZeroRecordChangesNothingWhereNothingPointsAtTheProduct
     Put(".x10", {true, "Other.Xqv", "application/x-xqv"});
     Put(".x77", {true, ""});
     wt::SetString(Classes, ".gz", "", "Molvane.REV");
-    // Stale backups of an earlier setup, as if another program took over since.
+    // Stale records of an earlier setup, as if another program took over since.
     wt::SetDword(HKEY_CURRENT_USER, Backup(".zip"), "Exist", 0);
+    wt::SetDword(HKEY_CURRENT_USER, Backup(".zip"), "Set", 1);
     wt::SetString(HKEY_CURRENT_USER, Backup(".xqv"), "Type", "Older.Xqv");
     wt::RegSnapshot classes = wt::Snapshot(Classes, "");
-    wt::RegSnapshot settings = wt::Snapshot(HKEY_CURRENT_USER, "Software\\Molvane");
     GiveEverythingBack();
+    GiveBackEarlierAssociations();
     EXPECT_EQ("", wt::Diff(classes, wt::Snapshot(Classes, "")));
-    EXPECT_EQ("", wt::Diff(settings, wt::Snapshot(HKEY_CURRENT_USER, "Software\\Molvane")));
+    // A record is deleted once read; a text without "Exist" is none.
+    ExpectEarlierRecordGone(".zip");
+    EXPECT_EQ(Text("Older.Xqv"), Value(HKEY_CURRENT_USER, Backup(".xqv"), "Type"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "lang/ext_resource.h"
 #include "support/product_names.h"
 #include "wine/wt/archive_tables.h"
+#include "wine/wt/ownership_record.h"
 #include "wine/wt/shell_link.h"
 #include "wine/wt/wine_test.h"
 
@@ -197,7 +198,8 @@ TEST_F(Options, IsoChoiceIsNotRemembered)
 
 TEST_F(Options, StoringWritesADwordForEachStoredChoiceAndNoIsoSet)
 {
-    // The ISO sub-key may exist already: associations keep a backup there.
+    // The ISO sub-key may exist already: setups of the earlier layout kept
+    // their record of its previous owner there.
     ASSERT_TRUE(wt::SetString(HKEY_CURRENT_USER, SettingsKey("Setup\\.iso"), "Type", "BurnerApp.iso"));
     for (int pattern = 0; pattern < 3; ++pattern) {
         IntegrationOptions o;
@@ -309,29 +311,48 @@ struct Tree {
             return;
         snap.erase(k);
     }
+    // The key and every key below it.
+    void DeleteTree(const std::string& key)
+    {
+        std::string k = Lower(key);
+        snap.erase(k);
+        for (auto below = snap.lower_bound(k + "\\");
+             below != snap.end() && below->first.compare(0, k.size() + 1, k + "\\") == 0;)
+            below = snap.erase(below);
+    }
 };
 
+// The trees the integration writes, the user's settings, and the
+// installation's ownership record (recordKey below HKEY_LOCAL_MACHINE).
 struct Registry {
     Tree classes{""};
     Tree appPaths{Lower("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths")};
     Tree shellExtensions{Lower("Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions")};
     Tree settings{Lower(Settings)};
+    std::string recordKey;
+    Tree record;
 
-    static Registry Read()
+    static Registry Read(const std::string& recordKey)
     {
         Registry r;
         r.classes.snap = wt::Snapshot(HKEY_CLASSES_ROOT, "");
         r.appPaths.snap = wt::Snapshot(HKEY_LOCAL_MACHINE, r.appPaths.base);
         r.shellExtensions.snap = wt::Snapshot(HKEY_LOCAL_MACHINE, r.shellExtensions.base);
         r.settings.snap = wt::Snapshot(HKEY_CURRENT_USER, Settings);
+        r.recordKey = recordKey;
+        r.record.base = Lower(recordKey);
+        r.record.snap = wt::Snapshot(HKEY_LOCAL_MACHINE, recordKey);
         return r;
     }
+    // The record's mirror of a key.
+    std::string Mirror(HKEY root, const std::string& key) const { return wt::RecordMirror(recordKey, root, key); }
     std::string Differences(const Registry& actual) const
     {
         std::string out;
-        const Tree* mine[] = {&classes, &appPaths, &shellExtensions, &settings};
-        const Tree* theirs[] = {&actual.classes, &actual.appPaths, &actual.shellExtensions, &actual.settings};
-        for (int i = 0; i < 4; ++i)
+        const Tree* mine[] = {&classes, &appPaths, &shellExtensions, &settings, &record};
+        const Tree* theirs[] = {&actual.classes, &actual.appPaths, &actual.shellExtensions, &actual.settings,
+                                &actual.record};
+        for (int i = 0; i < 5; ++i)
             if (!(mine[i]->snap == theirs[i]->snap))
                 out += "below \"" + mine[i]->base + "\":\n" + wt::Diff(mine[i]->snap, theirs[i]->snap);
         return out;
@@ -357,6 +378,7 @@ protected:
         ASSERT_TRUE(wt::CopyOne(OwnPath(), child));
         program = wt::Join(folder, "Molvane.exe");
         wt::DeleteTree(HKEY_CURRENT_USER, Settings);
+        wt::DeleteOwnershipRecords();
         for (const PriorOwner& p : PriorOwners) {
             wt::DeleteTree(HKEY_CLASSES_ROOT, p.extension);
             HKEY key;
@@ -395,38 +417,14 @@ protected:
     // What the setup run with every flag set adds to the state before it.
     void ExpectSetup(Registry& r)
     {
+        const Registry before = r;
         const bool files = TemplateFiles();
         for (int type = 0; type < ArchiveTypeCount; ++type) {
             for (const std::string& e : wt::ArchiveTypeExtensions()[type]) {
-                const PriorOwner* p = PriorOf(e);
-                std::string backup = std::string(Settings) + "\\Setup\\" + e;
-                r.settings.Set(backup, "Exist", Dword(p ? 1 : 0));
-                r.settings.Set(backup, "Type", Sz(p && p->type ? p->type : ""));
-                r.settings.Set(backup, "Content", Sz(p && p->content ? p->content : ""));
-                r.settings.Set(backup, "ShellNew",
-                               Sz(p && p->shellNewFile ? p->shellNewFile : (p && p->nullFile ? "*" : "")));
-                // The whole previous state, below the same record.
-                r.settings.Set(backup, "Layout", Dword(2));
-                if (p && p->type)
-                    r.settings.Set(backup + "\\Previous", "", Sz(p->type));
-                if (p && p->content)
-                    r.settings.Set(backup + "\\Previous", "Content Type", Sz(p->content));
-                if (p && p->shellNewFile)
-                    r.settings.Set(backup + "\\Previous\\ShellNew", "FileName", Sz(p->shellNewFile));
-                if (p && p->nullFile)
-                    r.settings.Set(backup + "\\Previous\\ShellNew", "NullFile", Sz(""));
                 r.classes.Set(e, "", Sz(type == FlagZip ? "Molvane.ZIP" : "Molvane"));
                 r.classes.DeleteValue(e, "Content Type");
                 if (type == FlagXqv)
                     for (int i = 0; i < (ExpectNt() ? 30 : 100); ++i) {
-                        std::string record = std::string(Settings) + "\\Setup\\" + Volume(i);
-                        bool prior = Volume(i) == PriorVolume;
-                        r.settings.Set(record, "Exist", Dword(prior ? 1 : 0));
-                        r.settings.Set(record, "Layout", Dword(2));
-                        if (prior) {
-                            r.settings.Set(record + "\\Previous", "", Sz("OldVolume"));
-                            r.settings.Set(record + "\\Previous", "Content Type", Sz("application/x-old"));
-                        }
                         r.classes.Set(Volume(i), "", Sz("Molvane"));
                         r.classes.DeleteValue(Volume(i), "Content Type");
                     }
@@ -460,12 +458,6 @@ protected:
         };
         for (auto& d : documentTypes)
             r.classes.Set(d.key, "", Sz(d.value));
-        // ".rev" had no key: its record says so.
-        const std::string rev = std::string(Settings) + "\\Setup\\.rev";
-        r.settings.Set(rev, "Exist", Dword(0));
-        for (const char* text : {"Type", "Content", "ShellNew"})
-            r.settings.Set(rev, text, Sz(""));
-        r.settings.Set(rev, "Layout", Dword(2));
         std::string appPath = r.appPaths.base + "\\Molvane.exe";
         r.appPaths.Set(appPath, "", Sz(program));
         r.appPaths.Set(appPath, "Path", Sz("C:\\Program Files"));
@@ -481,6 +473,18 @@ protected:
         for (const std::string& key : SharedHandlers())
             r.classes.Set(key, "", Sz(id));
         r.shellExtensions.Set(r.shellExtensions.base + "\\Approved", id, Sz("Molvane shell extension"));
+        // The record: an entry for every value written or deleted, with what
+        // was there before, the keys made, and the links and folders made.
+        r.record.Set(r.recordKey, "Folder", Sz(folder + "\\"));
+        wt::AddRecordOf(r.record.snap, r.recordKey, HKEY_CLASSES_ROOT, before.classes.snap, r.classes.snap, 1);
+        wt::AddRecordOf(r.record.snap, r.recordKey, HKEY_LOCAL_MACHINE, before.appPaths.snap, r.appPaths.snap, 1);
+        wt::AddRecordOf(r.record.snap, r.recordKey, HKEY_LOCAL_MACHINE, before.shellExtensions.snap,
+                        r.shellExtensions.snap, 1);
+        const std::string made = r.recordKey + "\\Files";
+        for (const Shortcut& link : ExpectedShortcuts())
+            r.record.Set(made, link.link, Dword(1));
+        for (const std::string& group : Groups())
+            r.record.Set(made, group, Dword(2));
     }
 
     // What the run with every flag clear changes after the setup run.
@@ -493,8 +497,9 @@ protected:
             r.classes.DeleteKey(key);
         r.classes.DeleteKey("Molvane\\shellex\\DropHandler");
         r.classes.DeleteKey("Molvane.ZIP\\shellex\\DropHandler");
+        // The setup made the handler keys under the shared types too.
         for (const std::string& key : SharedHandlers())
-            r.classes.DeleteValue(key, "");
+            r.classes.DeleteKey(key);
         r.shellExtensions.DeleteValue(r.shellExtensions.base + "\\Approved", id);
         for (int type = 0; type < ArchiveTypeCount; ++type) {
             for (const std::string& e : wt::ArchiveTypeExtensions()[type]) {
@@ -537,6 +542,20 @@ protected:
                     }
             }
         }
+        // What was given back leaves the record; the document types and the
+        // application path, taken again, stay in it.
+        std::vector<std::string> givenBack = {"CLSID\\" + id, "Molvane\\shellex\\DropHandler",
+                                              "Molvane.ZIP\\shellex\\DropHandler"};
+        for (const std::vector<std::string>& keys : {ClassNamedHandlers(), SharedHandlers()})
+            givenBack.insert(givenBack.end(), keys.begin(), keys.end());
+        for (const std::vector<std::string>& extensions : wt::ArchiveTypeExtensions())
+            givenBack.insert(givenBack.end(), extensions.begin(), extensions.end());
+        for (int i = 0; i < 100; ++i)
+            givenBack.push_back(Volume(i));
+        for (const std::string& key : givenBack)
+            r.record.DeleteTree(r.Mirror(HKEY_CLASSES_ROOT, key));
+        r.record.DeleteTree(r.Mirror(HKEY_LOCAL_MACHINE, r.shellExtensions.base + "\\Approved"));
+        r.record.snap[Lower(r.recordKey + "\\Files")].clear();
     }
     static std::vector<std::string> ClassNamedHandlers()
     {
@@ -556,34 +575,34 @@ protected:
     struct Shortcut {
         std::string link, target;
     };
+    static std::string Place(int csidl)
+    {
+        char path[MAX_PATH] = "";
+        SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE);
+        return path;
+    }
+    // The program groups, the user's and on the NT family all users' too.
+    std::vector<std::string> Groups()
+    {
+        std::vector<std::string> groups = {wt::Join(Place(CSIDL_PROGRAMS), ProgramGroupFolder)};
+        if (ExpectNt())
+            groups.push_back(wt::Join(Place(CSIDL_COMMON_PROGRAMS), ProgramGroupFolder));
+        return groups;
+    }
     std::vector<Shortcut> ExpectedShortcuts()
     {
-        auto place = [](int csidl) {
-            char path[MAX_PATH] = "";
-            SHGetSpecialFolderPathA(nullptr, path, csidl, FALSE);
-            return std::string(path);
-        };
         std::vector<Shortcut> out = {
-            {wt::Join(place(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk"), program},
-            {wt::Join(place(CSIDL_STARTMENU), "Molvane.lnk"), program},
+            {wt::Join(Place(CSIDL_DESKTOPDIRECTORY), "Molvane.lnk"), program},
+            {wt::Join(Place(CSIDL_STARTMENU), "Molvane.lnk"), program},
         };
-        std::vector<int> groups = {CSIDL_PROGRAMS};
-        if (ExpectNt())
-            groups.push_back(CSIDL_COMMON_PROGRAMS);
-        for (int csidl : groups) {
-            std::string group = wt::Join(place(csidl), ProgramGroupFolder);
+        for (const std::string& group : Groups()) {
             out.push_back({wt::Join(group, "Molvane.lnk"), program});
             out.push_back({wt::Join(group, wt::Gbk(u8"Molvane 帮助.lnk")), wt::Join(folder, "Molvane.hlp")});
             out.push_back({wt::Join(group, wt::Gbk(u8"控制台 XQV 手册.lnk")), wt::Join(folder, "Xqv.txt")});
         }
         return out;
     }
-    std::string UserGroup()
-    {
-        char path[MAX_PATH] = "";
-        SHGetSpecialFolderPathA(nullptr, path, CSIDL_PROGRAMS, FALSE);
-        return wt::Join(path, ProgramGroupFolder);
-    }
+    std::string UserGroup() { return Groups().front(); }
 
     std::string folder, child, program;
 };
@@ -591,13 +610,17 @@ protected:
 TEST_F(ApplyIntegrationFromInstallFolder, EveryFlagSetThenEveryFlagClear)
 {
     ASSERT_TRUE(wt::SameArchiveTypes());
-    Registry expected = Registry::Read();
+    const std::string recordKey = wt::OwnershipRecordKey(folder);
+    Registry expected = Registry::Read(recordKey);
     ASSERT_FALSE(expected.classes.snap.empty());
 
     EXPECT_EQ(UserGroup(), RunChild("all"));
     ExpectSetup(expected);
-    Registry actual = Registry::Read();
+    Registry actual = Registry::Read(recordKey);
     EXPECT_EQ("", expected.Differences(actual)) << "after the setup run";
+    wt::RegValue stamp;
+    EXPECT_TRUE(wt::ReadValue(HKEY_LOCAL_MACHINE, "Software\\Molvane\\Installations", "Stamp", &stamp) &&
+                stamp == Dword(1));
     // The listing of what the shell reads back from every shortcut made.
     printf("Shortcuts made by one ApplyIntegration with every flag set, read back through IShellLinkA:\n");
     for (const Shortcut& s : ExpectedShortcuts()) {
@@ -625,7 +648,7 @@ TEST_F(ApplyIntegrationFromInstallFolder, EveryFlagSetThenEveryFlagClear)
 
     EXPECT_EQ("untouched", RunChild("none"));
     ExpectRemoval(expected);
-    actual = Registry::Read();
+    actual = Registry::Read(recordKey);
     EXPECT_EQ("", expected.Differences(actual)) << "after the removal run";
     for (const Shortcut& s : ExpectedShortcuts())
         EXPECT_FALSE(wt::FileExists(s.link)) << s.link;

@@ -4,10 +4,12 @@
 // run in this process as the program runs them, against the real registry.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "wine/wt/integration_steps.h"
+#include "wine/wt/ownership_record.h"
 #include "wine/wt/scratch_copy.h"
 #include "wine/wt/wine_test.h"
 #include "uninstall/uninstall.h"
@@ -25,6 +27,7 @@ void Clear()
 {
     wt::ClearOwnedKeys();
     wt::DeleteTree(HKEY_LOCAL_MACHINE, UninstallEntry);
+    wt::DeleteOwnershipRecords();
 }
 
 void Put(HKEY root, const std::string& path, const std::string& name, DWORD type, const std::string& bytes)
@@ -51,7 +54,38 @@ std::string Value(HKEY root, const std::string& key, const std::string& name, DW
 
 std::string Sz(const std::string& text) { return text + '\0'; }
 
-std::string Record(const std::string& ext) { return "Software\\Molvane\\Setup\\" + ext; }
+// The record of the earlier layout, below the user's settings.
+std::string EarlierRecord(const std::string& ext) { return "Software\\Molvane\\Setup\\" + ext; }
+
+// The ownership record's mirror of a key, for this installation: the
+// folder of the running test binary.
+std::string Mirror(const std::string& key)
+{
+    return wt::RecordMirror(wt::OwnershipRecordKey(wt::TestBinaryFolder()), Classes, key);
+}
+
+// What the record says was there before, as Value() reads it.
+std::string Recorded(const std::string& key, const std::string& name)
+{
+    std::optional<wt::RegValue> v = wt::RecordedPrevious(Mirror(key), name);
+    return v ? v->data : "<missing>";
+}
+
+// The earlier record is gone, and the choice the setup stored beside it
+// (for an archive type, withChoice) stays.
+std::string EarlierRecordGone(const std::string& ext, bool withChoice)
+{
+    std::string faults;
+    for (const char* name : {"Exist", "Type", "Content", "ShellNew", "Layout"})
+        faults += Expect(Value(HKEY_CURRENT_USER, EarlierRecord(ext), name) == "<missing>",
+                         ext + " keeps the earlier record's " + name);
+    faults += Expect(!wt::KeyExists(HKEY_CURRENT_USER, EarlierRecord(ext) + "\\Previous"),
+                     ext + " keeps the earlier record's copy");
+    if (withChoice)
+        faults += Expect(Value(HKEY_CURRENT_USER, EarlierRecord(ext), "Set") == std::string("\1\0\0\0", 4),
+                         ext + " lost its choice");
+    return faults;
+}
 
 std::string Identical(const Keys& before) { return wt::Diff(before, Owned()); }
 
@@ -73,22 +107,31 @@ const Row Rows[] = {
      [] {
          PutSz(".zip", "", "Molvane.ZIP");
          PutSz(".zip\\ShellNew", "FileName", "C:\\old\\zipnew.dat");
-         wt::SetDword(HKEY_CURRENT_USER, Record(".zip"), "Exist", 1);
-         wt::SetString(HKEY_CURRENT_USER, Record(".zip"), "Type", "Old.Zip");
-         wt::SetString(HKEY_CURRENT_USER, Record(".zip"), "Content", "application/x-old");
-         wt::SetString(HKEY_CURRENT_USER, Record(".zip"), "ShellNew", "C:\\Templates\\old.zip");
+         wt::SetDword(HKEY_CURRENT_USER, EarlierRecord(".zip"), "Exist", 1);
+         wt::SetString(HKEY_CURRENT_USER, EarlierRecord(".zip"), "Type", "Old.Zip");
+         wt::SetString(HKEY_CURRENT_USER, EarlierRecord(".zip"), "Content", "application/x-old");
+         wt::SetString(HKEY_CURRENT_USER, EarlierRecord(".zip"), "ShellNew", "C:\\Templates\\old.zip");
          PutSz(".xqv", "", "Molvane");
-         wt::SetDword(HKEY_CURRENT_USER, Record(".xqv"), "Exist", 1);
-         wt::SetString(HKEY_CURRENT_USER, Record(".xqv"), "Type", "Old.Xqv");
-         wt::SetString(HKEY_CURRENT_USER, Record(".xqv"), "Content", "");
-         wt::SetString(HKEY_CURRENT_USER, Record(".xqv"), "ShellNew", "*");
+         wt::SetDword(HKEY_CURRENT_USER, EarlierRecord(".xqv"), "Exist", 1);
+         wt::SetString(HKEY_CURRENT_USER, EarlierRecord(".xqv"), "Type", "Old.Xqv");
+         wt::SetString(HKEY_CURRENT_USER, EarlierRecord(".xqv"), "Content", "");
+         wt::SetString(HKEY_CURRENT_USER, EarlierRecord(".xqv"), "ShellNew", "*");
          for (int i = 0; i < 30; ++i)
              PutSz(wt::VolumeExtension(i), "", "Molvane");
      },
+     // The setup gives it back first, then records what is there afresh.
      [](const Keys&) {
-         return Expect(Value(HKEY_CURRENT_USER, Record(".zip"), "Type") == Sz("Old.Zip") &&
-                           Value(HKEY_CURRENT_USER, Record(".zip"), "Layout") == "<missing>",
-                       "the older record was taken again");
+         std::string faults = EarlierRecordGone(".zip", true) + EarlierRecordGone(".xqv", true);
+         faults += Expect(Recorded(".zip", "") == Sz("Old.Zip"), ".zip default not recorded");
+         faults += Expect(Recorded(".zip", "Content Type") == Sz("application/x-old"),
+                          ".zip content type not recorded");
+         faults += Expect(Recorded(".zip\\ShellNew", "FileName") == Sz("C:\\Templates\\old.zip"),
+                          ".zip FileName not recorded");
+         faults += Expect(Recorded(".xqv", "") == Sz("Old.Xqv"), ".xqv default not recorded");
+         faults += Expect(Recorded(".xqv\\ShellNew", "NullFile") == Sz(""), ".xqv NullFile not recorded");
+         for (int i = 0; i < 30; ++i)
+             faults += Expect(Recorded(wt::VolumeExtension(i), "") == Sz("Old.Xqv"), wt::VolumeExtension(i));
+         return faults;
      },
      [](const Keys&) {
          DWORD type = 0;
@@ -105,7 +148,7 @@ const Row Rows[] = {
                               wt::VolumeExtension(i));
          return faults;
      }},
-    {"a key with a value too large for the buffer is left alone",
+    {"a value too large for the buffer is left alone, the rest of its key taken",
      [] {
          PutSz(".cab", "", TooLarge);
          PutSz(".zip", "", "Other.Zip");
@@ -119,11 +162,21 @@ const Row Rows[] = {
      [](const Keys& before) {
          std::string faults;
          Keys now = Owned();
-         for (const char* key : {".cab", ".zip", ".zip\\shellnew", ".x04", ".rev"})
-             faults += Expect(now[key] == before.at(key), std::string(key) + " was touched");
-         for (const char* ext : {".cab", ".zip", ".x04", ".rev"})
-             faults += Expect(Value(HKEY_CURRENT_USER, Record(ext), "Exist") == "<missing>",
-                              std::string(ext) + " was recorded");
+         const struct {
+             const char* key;
+             const char* name;
+         } tooLarge[] = {{".cab", ""}, {".zip\\shellnew", "Data"}, {".x04", "Content Type"}, {".rev", "Content Type"}};
+         for (auto& v : tooLarge) {
+             std::string value = std::string(v.key) + " [" + v.name + "]";
+             faults += Expect(now[v.key][v.name] == before.at(v.key).at(v.name), value + " was touched");
+             faults += Expect(wt::ReadEntry(Mirror(v.key), v.name).stamp == 0, value + " was recorded");
+         }
+         // Without a record of its default value the key is not taken.
+         faults += Expect(now[".cab"] == before.at(".cab"), ".cab was touched");
+         faults += Expect(Value(Classes, ".zip", "") == Sz("Molvane.ZIP") &&
+                              Value(Classes, ".x04", "") == Sz("Molvane") &&
+                              Value(Classes, ".rev", "") == Sz("Molvane.REV"),
+                          "the rest of the keys is not held");
          faults += Expect(Value(Classes, ".xqv", "") == Sz("Molvane") && Value(Classes, ".x05", "") == Sz("Molvane"),
                           "the rest of the native type is not held");
          return faults;
@@ -164,7 +217,7 @@ const Row Rows[] = {
          PutSz(".jar", "Content Type", Long16000);
      },
      [](const Keys&) {
-         return Expect(Value(HKEY_CURRENT_USER, Record(".jar") + "\\Previous", "") == Sz(Long16000),
+         return Expect(Recorded(".jar", "") == Sz(Long16000) && Recorded(".jar", "Content Type") == Sz(Long16000),
                        "the record does not hold it whole");
      },
      Identical},
@@ -213,16 +266,61 @@ const Row Rows[] = {
      },
      [](const Keys&) { return Expect(Value(Classes, ".rev", "") == Sz("Molvane.REV"), ".rev is not held"); },
      Identical},
-    {"\".rev\" that named the product keeps what another program put there",
+    {"\".rev\" that named the product is recorded as found and keeps what another program put there",
      [] {
          PutSz(".rev", "", "molvane.rev");
          PutSz(".rev\\OpenWithProgids", "Other.Rev", "");
      },
-     nullptr,
+     [](const Keys&) { return Expect(Recorded(".rev", "") == Sz("molvane.rev"), ".rev is not recorded as found"); },
+     Identical},
+    {"\".rev\" that an earlier setup recorded by its texts alone loses only the product's default value",
+     [] {
+         PutSz(".rev", "", "Molvane.REV");
+         PutSz(".rev\\OpenWithProgids", "Other.Rev", "");
+         wt::SetDword(HKEY_CURRENT_USER, EarlierRecord(".rev"), "Exist", 1);
+         wt::SetString(HKEY_CURRENT_USER, EarlierRecord(".rev"), "Type", "Other.Rev");
+     },
+     [](const Keys&) { return EarlierRecordGone(".rev", false); },
      [](const Keys&) {
-         return Expect(Value(Classes, ".rev", "") == "<missing>" &&
-                           wt::KeyExists(Classes, ".rev\\OpenWithProgids"),
+         return Expect(Value(Classes, ".rev", "") == "<missing>" && wt::KeyExists(Classes, ".rev\\OpenWithProgids"),
                        ".rev");
+     }},
+    {"a whole record of the earlier layout comes back exactly",
+     [] {
+         PutSz(".zip", "", "Molvane.ZIP");
+         PutSz(".zip\\ShellNew", "FileName", "C:\\old\\zipnew.dat");
+         PutSz(".rev", "", "Molvane.REV");
+         const struct {
+             const char* ext;
+             const char* type;
+         } records[] = {{".zip", "Old.Zip"}, {".rev", "Old.Rev"}};
+         for (auto& r : records) {
+             wt::SetDword(HKEY_CURRENT_USER, EarlierRecord(r.ext), "Exist", 1);
+             wt::SetString(HKEY_CURRENT_USER, EarlierRecord(r.ext), "Type", r.type);
+             wt::SetDword(HKEY_CURRENT_USER, EarlierRecord(r.ext), "Layout", 2);
+         }
+         const std::string previous = EarlierRecord(".zip") + "\\Previous";
+         Put(HKEY_CURRENT_USER, previous, "", REG_EXPAND_SZ, Sz("%OLD%.Zip"));
+         Put(HKEY_CURRENT_USER, previous, "Content Type", REG_MULTI_SZ, std::string("a/b\0c/d\0\0", 9));
+         Put(HKEY_CURRENT_USER, previous + "\\ShellNew", "Data", REG_BINARY, std::string("\x01\x00\x02", 3));
+         Put(HKEY_CURRENT_USER, previous + "\\ShellNew", "Command", REG_SZ, Sz("old.exe /new"));
+         Put(HKEY_CURRENT_USER, EarlierRecord(".rev") + "\\Previous", "", REG_SZ, Sz("Old.Rev"));
+     },
+     [](const Keys&) { return EarlierRecordGone(".zip", true) + EarlierRecordGone(".rev", false); },
+     [](const Keys&) {
+         DWORD type = 0, contentType = 0;
+         std::string faults;
+         faults += Expect(Value(Classes, ".zip", "", &type) == Sz("%OLD%.Zip") && type == REG_EXPAND_SZ,
+                          ".zip default");
+         faults += Expect(Value(Classes, ".zip", "Content Type", &contentType) == std::string("a/b\0c/d\0\0", 9) &&
+                              contentType == REG_MULTI_SZ,
+                          ".zip content type");
+         const wt::RegValues shellNew = {{"Data", {REG_BINARY, std::string("\x01\x00\x02", 3)}},
+                                         {"Command", {REG_SZ, Sz("old.exe /new")}}};
+         faults += Expect(wt::Snapshot(Classes, ".zip\\ShellNew") == Keys{{".zip\\shellnew", shellNew}},
+                          ".zip ShellNew");
+         faults += Expect(Value(Classes, ".rev", "") == Sz("Old.Rev"), ".rev default");
+         return faults;
      }},
     {"the uninstall entry with a foreign sub-key loses its values",
      [] {},

@@ -12,6 +12,7 @@
 #include <shlwapi.h>
 
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +23,7 @@
 #include "lang/ext_resource.h"
 #include "registry/registry.h"
 #include "support/platform.h"
+#include "wine/wt/ownership_record.h"
 #include "wine/wt/wine_test.h"
 
 namespace {
@@ -70,6 +72,8 @@ TEST(Child, RunSteps)
             RegisterUninstallEntry();
         else if (step == "ShellExtension")
             ApplyShellExtension(Options(true));
+        else if (step == "NoShellExtension")
+            ApplyShellExtension(Options(false));
         else
             FAIL() << "unknown step " << step;
     }
@@ -196,6 +200,7 @@ protected:
         wt::DeleteTree(HKEY_LOCAL_MACHINE, AppPathKey);
         wt::DeleteTree(HKEY_LOCAL_MACHINE, UninstallKey);
         wt::DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane");
+        wt::DeleteOwnershipRecords();
         HKEY key;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ApprovedKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
             RegDeleteValueA(key, ClassId);
@@ -262,21 +267,19 @@ TEST_F(Registration, DocumentTypesAndApplicationEntriesHoldTheFolderByteForByte)
         // Nothing else is written.
         const std::set<std::string> expected = Names(written);
         EXPECT_EQ(expected, changed);
-        wt::RegSnapshot userAfter = wt::Snapshot(HKEY_CURRENT_USER, "Software");
-        const wt::RegSnapshot record = {
-            {"software\\molvane", {}},
-            {"software\\molvane\\setup", {}},
-            {"software\\molvane\\setup\\.rev",
-             {{"Exist", {REG_DWORD, std::string("\1\0\0\0", 4)}},
-              {"Type", {REG_SZ, Sz("Other.REV")}},
-              {"Content", {REG_SZ, Sz("")}},
-              {"ShellNew", {REG_SZ, Sz("")}},
-              {"Layout", {REG_DWORD, std::string("\2\0\0\0", 4)}}}},
-            {"software\\molvane\\setup\\.rev\\previous", {{"", {REG_SZ, Sz("Other.REV")}}}},
-        };
-        wt::RegSnapshot expectedUser = userBefore;
-        expectedUser.insert(record.begin(), record.end());
-        EXPECT_EQ("", wt::Diff(expectedUser, userAfter));
+        // The user's settings are the setup's choices, which these steps do not store.
+        EXPECT_EQ("", wt::Diff(userBefore, wt::Snapshot(HKEY_CURRENT_USER, "Software")));
+        // The ownership record holds an entry for each value written, with
+        // what ".rev" held before, and marks the keys made.
+        const std::string recordKey = wt::OwnershipRecordKey(folder);
+        wt::RegSnapshot record;
+        record[Lower(recordKey)]["Folder"] = {REG_SZ, Sz(folder + "\\")};
+        wt::AddRecordOf(record, recordKey, HKEY_CLASSES_ROOT, classesBefore, classesAfter, 1);
+        wt::AddRecordOf(record, recordKey, HKEY_LOCAL_MACHINE, machineBefore, machineAfter, 1);
+        EXPECT_EQ("", wt::Diff(record, wt::Snapshot(HKEY_LOCAL_MACHINE, recordKey)));
+        wt::RegValue stamp;
+        EXPECT_TRUE(wt::ReadValue(HKEY_LOCAL_MACHINE, "Software\\Molvane\\Installations", "Stamp", &stamp) &&
+                    stamp == wt::RecordDword(1));
         std::cout << language.what << ":\n"
                   << wt::Diff(classesBefore, classesAfter) << wt::Diff(machineBefore, machineAfter);
     }
@@ -385,27 +388,59 @@ TEST_F(Registration, ComLoadsTheRegisteredModule)
     CoUninitialize();
 }
 
+// A later setup of the same installation with the shell extension
+// unticked takes away what the record says it wrote. A handler key under
+// the shell's shared types goes where the setup made it and nothing else is
+// in it; one that was there before holds again what it held.
 TEST_F(Registration, ShellExtensionRemovalAfterRegistration)
 {
-    wt::MakeInstallFolder(folder, wt::Build::Probe);
-    RunSteps(folder, "ShellExtension", startDir);
-    ApplyShellExtension(Options(false));
+    const struct {
+        const char* what;
+        bool keysBefore;         // the shared handler keys exist before the setup
+        const char* heldBefore;  // their default value then; null: none
+        const char* addedSince;  // a value another program puts into them after the setup; null: none
+    } rows[] = {
+        {"keys made by the setup", false, nullptr, nullptr},
+        {"keys there before, empty", true, nullptr, nullptr},
+        {"keys there before, naming another class", true, "{0D2E74C4-3C34-11D2-A27E-00C04FC30871}", nullptr},
+        {"keys made by the setup, with another program's value since", false, nullptr, "Other"},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Clean();
+        wt::RemoveTree(folder);
+        wt::MakeInstallFolder(folder, wt::Build::Probe);
+        std::map<std::string, wt::RegSnapshot> shared;
+        for (const char* key : SharedHandlerKeys) {
+            HKEY made;
+            if (row.keysBefore && RegCreateKeyA(HKEY_CLASSES_ROOT, key, &made) == ERROR_SUCCESS)
+                RegCloseKey(made);
+            if (row.heldBefore)
+                ASSERT_TRUE(wt::SetString(HKEY_CLASSES_ROOT, key, "", row.heldBefore));
+            shared[key] = wt::Snapshot(HKEY_CLASSES_ROOT, key);
+        }
+        RunSteps(folder, "ShellExtension", startDir);
+        for (const char* key : SharedHandlerKeys)
+            if (row.addedSince) {
+                ASSERT_TRUE(wt::SetString(HKEY_CLASSES_ROOT, key, row.addedSince, "kept"));
+                shared[key] = wt::Snapshot(HKEY_CLASSES_ROOT, key);
+                shared[key][Lower(key)].erase("");
+            }
+        RunSteps(folder, "NoShellExtension", startDir);
 
-    EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, std::string("CLSID\\") + ClassId));
-    for (auto& key : ClassNamedHandlerKeys())
-        EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, key)) << key;
-    for (const char* key : {"Molvane\\shellex\\DropHandler", "Molvane.ZIP\\shellex\\DropHandler"})
-        EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, key)) << key;
-    // The parents stay until uninstall deletes the document types.
-    EXPECT_TRUE(wt::KeyExists(HKEY_CLASSES_ROOT, "Molvane\\shellex\\ContextMenuHandlers"));
-    for (const char* key : SharedHandlerKeys) {
-        wt::RegSnapshot snapshot = wt::Snapshot(HKEY_CLASSES_ROOT, key);
-        ASSERT_EQ(1u, snapshot.size()) << key;
-        EXPECT_TRUE(snapshot.begin()->second.empty()) << key;
+        EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, std::string("CLSID\\") + ClassId));
+        for (auto& key : ClassNamedHandlerKeys())
+            EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, key)) << key;
+        for (const char* key : {"Molvane\\shellex\\DropHandler", "Molvane.ZIP\\shellex\\DropHandler"})
+            EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, key)) << key;
+        // The parents stay until the uninstall gives back the rest of the record.
+        EXPECT_TRUE(wt::KeyExists(HKEY_CLASSES_ROOT, "Molvane\\shellex\\ContextMenuHandlers"));
+        for (const char* key : SharedHandlerKeys)
+            EXPECT_EQ("", wt::Diff(shared[key], wt::Snapshot(HKEY_CLASSES_ROOT, key))) << key;
+        wt::RegValue value;
+        EXPECT_TRUE(wt::KeyExists(HKEY_LOCAL_MACHINE, ApprovedKey));
+        EXPECT_FALSE(wt::ReadValue(HKEY_LOCAL_MACHINE, ApprovedKey, ClassId, &value));
     }
-    wt::RegValue value;
-    EXPECT_TRUE(wt::KeyExists(HKEY_LOCAL_MACHINE, ApprovedKey));
-    EXPECT_FALSE(wt::ReadValue(HKEY_LOCAL_MACHINE, ApprovedKey, ClassId, &value));
 }
 
 TEST_F(Registration, ShellExtensionRemovalOnACleanSystemCreatesNothing)

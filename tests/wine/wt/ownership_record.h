@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <optional>
 #include <string>
 
 #include "support/crc32.h"
+#include "wine/wt/registry_snapshot.h"
 
 namespace wt {
 
@@ -34,5 +36,70 @@ inline std::string RecordMirror(const std::string& record, HKEY root, const std:
 // The entry's names for a value: 'R' (the stamp, present when whole), 'W'
 // (what was written), 'P' (what was there before).
 inline std::string EntryValue(char kind, const std::string& name) { return std::string(1, kind) + ":" + name; }
+
+// Every installation's record in either place, and the count of runs.
+inline void DeleteOwnershipRecords()
+{
+    DeleteTree(HKEY_LOCAL_MACHINE, "Software\\Molvane");
+    DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane\\Installations");
+}
+
+// A value's entry below HKEY_LOCAL_MACHINE; stamp 0 where there is none
+// (its halves alone describe no write).
+struct RecordEntry {
+    DWORD stamp = 0;
+    std::optional<RegValue> written, previous;
+};
+inline RecordEntry ReadEntry(const std::string& mirror, const std::string& name)
+{
+    RecordEntry entry;
+    RegValue v;
+    if (ReadValue(HKEY_LOCAL_MACHINE, mirror, EntryValue('R', name), &v) && v.type == REG_DWORD && v.data.size() == 4)
+        entry.stamp = *(const DWORD*)v.data.data();
+    if (ReadValue(HKEY_LOCAL_MACHINE, mirror, EntryValue('W', name), &v))
+        entry.written = v;
+    if (ReadValue(HKEY_LOCAL_MACHINE, mirror, EntryValue('P', name), &v))
+        entry.previous = v;
+    return entry;
+}
+
+// What the previous owner held, as a whole entry records it; nullopt where
+// the entry says nothing was there, or there is no entry.
+inline std::optional<RegValue> RecordedPrevious(const std::string& mirror, const std::string& name)
+{
+    RecordEntry entry = ReadEntry(mirror, name);
+    return entry.stamp ? entry.previous : std::nullopt;
+}
+
+inline RegValue RecordDword(DWORD v) { return RegValue{REG_DWORD, std::string((const char*)&v, 4)}; }
+
+// Adds to record (a snapshot below HKEY_LOCAL_MACHINE, keys in lower case)
+// what a setup run with that stamp writes into the record at recordKey for
+// the changes below root from before to after: an entry for every value it
+// wrote or deleted, with what was there before, and the mark of every key
+// it made.
+inline void AddRecordOf(RegSnapshot& record, const std::string& recordKey, HKEY root, const RegSnapshot& before,
+                        const RegSnapshot& after, DWORD stamp)
+{
+    auto mirror = [&](const std::string& key) {
+        std::string m = RecordMirror(recordKey, root, key);
+        CharLowerBuffA(&m[0], (DWORD)m.size());
+        for (size_t at = m.find('\\', recordKey.size() + 1); at != std::string::npos; at = m.find('\\', at + 1))
+            record[m.substr(0, at)];
+        return &record[m];
+    };
+    for (const RegChange& c : Changes(before, after)) {
+        if (c.kind == RegChange::AddedKey) {
+            (*mirror(c.key))["Created"] = RecordDword(1);
+        } else if (c.kind != RegChange::RemovedKey) {
+            RegValues& entry = *mirror(c.key);
+            if (c.before)
+                entry[EntryValue('P', c.name)] = *c.before;
+            if (c.after)
+                entry[EntryValue('W', c.name)] = *c.after;
+            entry[EntryValue('R', c.name)] = RecordDword(stamp);
+        }
+    }
+}
 
 }  // namespace wt
