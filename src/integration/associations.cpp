@@ -42,7 +42,8 @@ bool ComposeVolumeKey(OwnedKey& volume, int index)
 
 // The key is pointed at the product's document type, its previous owner
 // recorded (ownership.h); a key whose default value cannot be recorded
-// stays as it is (false). A key another program took since the last
+// stays as it is (false), and a "Content Type" that cannot be recorded
+// stays in a key taken all the same. A key another program took since the last
 // setup is that program's now, with all it holds, whatever bytes: what the
 // record held of it goes, and what is there is recorded afresh as the
 // previous owner's.
@@ -50,8 +51,10 @@ __attribute__((noinline)) bool TakeOver(const char* key, const char* docType)
 {
     if (TakenSince(HKEY_CLASSES_ROOT, key))
         ForgetKey(HKEY_CLASSES_ROOT, key);
-    return TakeString(HKEY_CLASSES_ROOT, key, "", docType) &&
-           TakeValue(HKEY_CLASSES_ROOT, key, ContentTypeValue, REG_NONE, NULL, 0);
+    if (!TakeString(HKEY_CLASSES_ROOT, key, "", docType))
+        return false;
+    TakeValue(HKEY_CLASSES_ROOT, key, ContentTypeValue, REG_NONE, NULL, 0);
+    return true;
 }
 
 // The template is written under a temporary name and renamed, so that a

@@ -112,10 +112,11 @@ void ApplyIntegration(const IntegrationOptions& options, char* groupPath)
     // An installation set up by the earlier layout is removed by its rules
     // first, and set up again with a record of its own: its values would
     // otherwise be recorded as their own previous owners'.
-    if (!OpenOwnership(false)) {
+    // Each setup run counts the record's stamp up: the run that took a
+    // value last is known by it.
+    if (!OpenOwnership(false))
         RemoveEarlierIntegration();
-        OpenOwnership(true);
-    }
+    OpenOwnership(true);
     TEST_STAMP("OpenOwnership");
     RegisterAppPath();
     TEST_STAMP("RegisterAppPath");
