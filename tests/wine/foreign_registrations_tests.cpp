@@ -213,8 +213,8 @@ TEST_F(ForeignRegistrations, ComeBackInEveryCharacter)
     }
     // The ShellNew key of a type that gets no "New" archive is not the
     // product's to take: it stays as its owner left it.
-    EXPECT_EQ("", wt::Diff({{".ace\\shellnew", before.at(".ace\\shellnew")}}, wt::ExactSnapshot(Classes, ".ace\\ShellNew")))
-        << "expected - / found +";
+    const wt::RegSnapshot aceShellNew = {{".ace\\shellnew", before.at(".ace\\shellnew")}};
+    EXPECT_EQ("", wt::Diff(aceShellNew, wt::ExactSnapshot(Classes, ".ace\\ShellNew"))) << "expected - / found +";
     wt::RegValue type{};
     EXPECT_TRUE(wt::ExactRead(Classes, ".ace", "", &type));
     EXPECT_EQ(wt::SnapshotSz("Molvane"), type) << ".ace is not held";
