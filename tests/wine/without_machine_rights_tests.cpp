@@ -197,6 +197,20 @@ protected:
     }
     // The keys get their security back before they are removed.
     void Restore() { locked.reset(); }
+    // The user's uninstall, confirmed: it says nothing more, starts the
+    // removal script and deletes the listed files, and the machine's part
+    // and the all-users group stay as they were.
+    void UninstallKeepingTheMachines(const MachineState& before, const std::map<std::string, std::string>& allUsers)
+    {
+        box->WriteList("Molvane.exe\r\nxqvext.dll\r\n");
+        wt::Child child;
+        box->Run(child, IDYES);
+        EXPECT_EQ(0u, child.Wait(30000)) << "it did not end: a message waits for an answer";
+        EXPECT_NE("", box->AwaitRecordedCommand());
+        EXPECT_EQ("", before.DiffTo(MachineState::Now()));
+        EXPECT_EQ("", wt::DiffMaps(allUsers, wt::FolderTree(AllUsersGroup()))) << "the all-users group changed";
+        EXPECT_FALSE(wt::FileExists(box->Path("Molvane.exe")));
+    }
     std::unique_ptr<wt::Sandbox> box;
     std::unique_ptr<ReadOnlyMachineKeys> locked;
     std::unique_ptr<wt::ScopedEnv> denied;
@@ -267,13 +281,7 @@ TEST_F(WithoutMachineRights, SetupAndUninstallDoTheUsersPartAndLeaveTheMachinesA
         const std::string record = wt::OwnershipRecordKey(box->Folder());
         EXPECT_EQ(box->Folder() + "\\", wt::ReadString(HKEY_CURRENT_USER, record, "Folder"));
 
-        box->WriteList("Molvane.exe\r\nxqvext.dll\r\n");
-        wt::Child child;
-        box->Run(child, IDYES);
-        EXPECT_EQ(0u, child.Wait(30000)) << "it did not end: a message waits for an answer";
-        EXPECT_NE("", box->AwaitRecordedCommand());
-        EXPECT_EQ("", before.DiffTo(MachineState::Now()));
-        EXPECT_EQ("", wt::DiffMaps(allUsersBefore, wt::FolderTree(AllUsersGroup()))) << "the all-users group changed";
+        UninstallKeepingTheMachines(before, allUsersBefore);
         EXPECT_EQ("", wt::Diff(classesBefore, UsersClasses())) << "expected - / found +";
         EXPECT_FALSE(wt::FileExists(DesktopLink()));
         EXPECT_FALSE(wt::FileExists(UserGroup()));
@@ -301,23 +309,15 @@ TEST_F(WithoutMachineRights, UninstallRemovesTheUsersPartAndLeavesTheMachinesEnt
     std::map<std::string, std::string> allUsersBefore = wt::FolderTree(AllUsersGroup());
     LoseRights();
     MachineState before = MachineState::Now();
-    box->WriteList("Molvane.exe\r\nxqvext.dll\r\n");
 
-    wt::Child child;
-    box->Run(child, IDYES);
-    EXPECT_EQ(0u, child.Wait(30000)) << "it did not end: a message waits for an answer";
-    EXPECT_NE("", box->AwaitRecordedCommand());
-
-    EXPECT_EQ("", before.DiffTo(MachineState::Now()));
+    UninstallKeepingTheMachines(before, allUsersBefore);
     EXPECT_EQ(wt::Join(box->Folder(), "Molvane.exe"), wt::ReadString(HKEY_LOCAL_MACHINE, AppPathKey, ""));
     EXPECT_EQ("\"" + box->Exe() + "\"", wt::ReadString(HKEY_LOCAL_MACHINE, EntryKey, "UninstallString"));
-    EXPECT_EQ("", wt::DiffMaps(allUsersBefore, wt::FolderTree(AllUsersGroup()))) << "the all-users group changed";
     EXPECT_EQ("<missing>", wt::ReadString(HKEY_CLASSES_ROOT, ".xqv", ""));
     EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, "Molvane"));
     EXPECT_FALSE(wt::KeyExists(HKEY_CLASSES_ROOT, std::string("CLSID\\") + ShellExtensionClass));
     EXPECT_FALSE(wt::KeyExists(HKEY_CURRENT_USER, "Software\\Molvane"));
     EXPECT_FALSE(wt::FileExists(UserGroup()));
-    EXPECT_FALSE(wt::FileExists(box->Path("Molvane.exe")));
 }
 
 }  // namespace
