@@ -9,7 +9,8 @@
 // give each of them back in every character, read through the registry's
 // own width. On the 95 family, whose registry is ANSI, the same seeds within
 // the ANSI code page. And an extension another program takes back after the
-// setup keeps exactly what that program wrote, nothing of the product's.
+// setup keeps all it holds, but for the product's values naming the
+// installation's files.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "wine/wt/integration_steps.h"
+#include "wine/wt/ownership_record.h"
 #include "wine/wt/scratch_copy.h"
 #include "wine/wt/wine_test.h"
 #include "uninstall/uninstall.h"
@@ -182,21 +184,37 @@ TEST_F(ForeignRegistrations, ComeBackInEveryCharacter)
     const wt::RegSnapshot before = Seeded();
 
     wt::RunSetupSteps(wt::AllArchiveTypes(), true);
-    // While the product holds the extensions, their record holds the
-    // previous owner in every character.
-    const std::string ace = "Software\\Molvane\\Setup\\.ace\\Previous";
+    // While the product holds the extensions, the installation's ownership
+    // record holds the previous owner of each value it took, in every
+    // character: the extensions' type and content type, and the ShellNew
+    // values of .zip, which makes "New" archives of the product's.
+    const std::string record = wt::OwnershipRecordKey(wt::TestBinaryFolder());
     for (const Seed& s : Seeds) {
-        std::string key = s.key;
-        if (!Holdable(s) || (key != ".ace" && key != ".ace\\ShellNew"))
-            continue;
-        if (key == ".ace" && std::string(s.name) != "" && std::string(s.name) != "Content Type")
+        const std::string key = s.key, name = s.name;
+        bool taken = ((key == ".ace" || key == ".zip") && (name == "" || name == "Content Type")) ||
+                     key == ".zip\\ShellNew";
+        if (!Holdable(s) || !taken)
             continue;
         wt::RegValue recorded{};
-        std::string where = key == ".ace" ? ace : ace + "\\ShellNew";
-        EXPECT_TRUE(wt::ExactRead(HKEY_CURRENT_USER, where, s.name, &recorded)) << where << " [" << s.name << "]";
+        const std::string where = wt::RecordMirror(record, Classes, key);
+        if (!wt::InAnsiCodePage(name)) {
+            // A name the narrow calls cannot give whole is passed by: its
+            // value stays as it was, and nothing is recorded of it.
+            EXPECT_FALSE(wt::ExactRead(HKEY_LOCAL_MACHINE, where, wt::EntryValue('P', name), &recorded)) << name;
+            EXPECT_TRUE(wt::ExactRead(Classes, key, name, &recorded) &&
+                        recorded == (wt::RegValue{s.type, IsText(s.type) ? wt::Stored(s.data) : s.data}))
+                << key << " [" << name << "]";
+            continue;
+        }
+        EXPECT_TRUE(wt::ExactRead(HKEY_LOCAL_MACHINE, where, wt::EntryValue('P', name), &recorded))
+            << where << " [" << name << "]";
         EXPECT_EQ((wt::RegValue{s.type, IsText(s.type) ? wt::Stored(s.data) : s.data}), recorded)
-            << where << " [" << s.name << "]";
+            << where << " [" << name << "]";
     }
+    // The ShellNew key of a type that gets no "New" archive is not the
+    // product's to take: it stays as its owner left it.
+    const wt::RegSnapshot aceShellNew = {{".ace\\shellnew", before.at(".ace\\shellnew")}};
+    EXPECT_EQ("", wt::Diff(aceShellNew, wt::ExactSnapshot(Classes, ".ace\\ShellNew"))) << "expected - / found +";
     wt::RegValue type{};
     EXPECT_TRUE(wt::ExactRead(Classes, ".ace", "", &type));
     EXPECT_EQ(wt::SnapshotSz("Molvane"), type) << ".ace is not held";
@@ -204,6 +222,11 @@ TEST_F(ForeignRegistrations, ComeBackInEveryCharacter)
     // name outside the ANSI code page where the registry can hold one.
     const std::string verb = wt::NtFamily() ? u8"Molvane\\shell\\用 Zapper® 解压" : "Molvane\\shell\\Zapper";
     ASSERT_TRUE(wt::ExactPut(Classes, verb + "\\command", "", REG_SZ, wt::Stored(Sz("zapper.exe x \"%1\""))));
+    // The uninstall takes only what the record says the product wrote: that
+    // verb stays, and with it the keys it lies in, empty but for it.
+    wt::RegSnapshot verbLeft = wt::ExactSnapshot(Classes, verb);
+    verbLeft["molvane"];
+    verbLeft["molvane\\shell"];
 
     RemoveIntegration();
     const wt::RegSnapshot after = Seeded();
@@ -216,7 +239,8 @@ TEST_F(ForeignRegistrations, ComeBackInEveryCharacter)
         EXPECT_EQ(std::wstring(L"Zapper\u00ae ACE") + end, WideValue(".ace", ""));
         EXPECT_EQ(std::wstring(L"5 Ko \u00e9") + end, WideValue(".ace\\ShellNew", u8"Größe"));
     }
-    for (const char* key : {"Molvane", "Molvane.ZIP", "Molvane.REV"})
+    EXPECT_EQ("", wt::Diff(verbLeft, wt::ExactSnapshot(Classes, "Molvane"))) << "expected - / found +";
+    for (const char* key : {"Molvane.ZIP", "Molvane.REV"})
         EXPECT_FALSE(wt::KeyExists(Classes, key)) << key;
     EXPECT_EQ("", NamingTheFolder(after));
 }
@@ -227,7 +251,7 @@ struct Retaking {
     const char* what;
     const char* ext;
     std::vector<Seed> writes;  // the new owner's values
-    bool shellNewLeft;         // its ShellNew key stays after the uninstall
+    bool shellNewLeft;         // its ShellNew key stays after the uninstall, where the template is a file
 };
 
 TEST_F(ForeignRegistrations, AKeyTakenBackKeepsOnlyWhatItsNewOwnerWrote)
@@ -277,16 +301,18 @@ TEST_F(ForeignRegistrations, AKeyTakenBackKeepsOnlyWhatItsNewOwnerWrote)
         for (const Seed& s : row.writes)
             if (Holdable(s))
                 ASSERT_TRUE(wt::ExactPut(Classes, s.key, s.name, s.type, IsText(s.type) ? wt::Stored(s.data) : s.data));
-        // What the new owner left: everything there but the product's
-        // template value.
+        // What the new owner left: everything there. Of the product's values
+        // in the retaken key only the template file's name goes, as it names
+        // the installation's files; the template's bytes stay with the key's
+        // owner, since equal bytes tell nothing of who wrote them.
         wt::RegSnapshot expected = wt::ExactSnapshot(Classes, row.ext);
         const std::string shellNew = std::string(row.ext) + "\\shellnew";
         bool replaced = false;
         for (const Seed& s : row.writes)
             replaced = replaced || std::string(s.name) == ownTemplate;
-        if (!replaced)
+        if (!replaced && files)
             expected[shellNew].erase(ownTemplate);
-        if (!row.shellNewLeft) {
+        if (!row.shellNewLeft && files) {
             ASSERT_TRUE(expected[shellNew].empty());
             expected.erase(shellNew);
         }

@@ -4,10 +4,13 @@
 // lies: a program group, the all-users group, a desktop or start-menu link
 // or a help index file that a user or a sync tool replaced by a link to
 // something of theirs (real symbolic links of the host, to a folder or file
-// on C: or on the host) leaves that intact, and what stays is named in the
-// manual-deletion message. Both ways of telling are tried: by where files
-// really lie, and by the attributes alone, as Windows before Vista has it
-// (there only links to folders exist). COMSPEC names a recording stand-in.
+// on C: or on the host) leaves that intact. A link of the product's that
+// now leads elsewhere is no longer the product's, and a group that holds
+// what is not the product's is the user's to keep: both stay unnamed; what
+// stays in the installation folder is named in the manual-deletion message.
+// Both ways of telling are tried: by where files really lie, and by the
+// attributes alone, as Windows before Vista has it (there only links to
+// folders exist). COMSPEC names a recording stand-in.
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
@@ -18,6 +21,7 @@
 
 #include "support/product_names.h"
 #include "wine/wt/dialog_driver.h"
+#include "wine/wt/shell_link.h"
 #include "wine/wt/uninstall_harness.h"
 #include "wine/wt/wine_test.h"
 
@@ -128,20 +132,16 @@ protected:
 
 TEST_P(ShellFolderLinks, WhatTheyLeadToIsKeptAndWhatStaysIsNamed)
 {
-    // Each link stays in a place of its own but the help index file, which
-    // lies in the installation folder.
+    // Of what stays, only the help index file is named, in the installation
+    // folder.
     std::vector<std::pair<std::string, std::string>> mayStay;
     if (FileLinks()) {
         ReplaceByLink(desktopLink, wt::UnixPath(deskTarget));
         ReplaceByLink(startLink, host + "/start.txt");
-        mayStay = {{desktopLink, desktopLink}, {startLink, startLink}};
     }
     ReplaceByLink(userGroup, wt::UnixPath(documents));
-    mayStay.push_back({userGroup, userGroup});
-    if (!commonGroup.empty()) {
+    if (!commonGroup.empty())
         ReplaceByLink(commonGroup, host + "/group");
-        mayStay.push_back({commonGroup, commonGroup});
-    }
     if (FileLinks()) {
         ReplaceByLink(box.Path("molvane.gid"), host + "/gid.txt");
         mayStay.push_back({box.Path("molvane.gid"), box.Folder()});
@@ -160,6 +160,10 @@ TEST_P(ShellFolderLinks, WhatTheyLeadToIsKeptAndWhatStaysIsNamed)
     if (!commonGroup.empty())
         wt::ExpectGoneOrLeadingTo(commonGroup, wt::FromUnix(host + "/group"));
     if (FileLinks()) {
+        // The desktop and start-menu links lead to the user's files: they
+        // are no links into the installation, and stay.
+        for (const std::string& link : {desktopLink, startLink})
+            EXPECT_TRUE(wt::FileExists(link)) << link;
         wt::ExpectGoneOrLeadingTo(desktopLink, deskTarget);
         wt::ExpectGoneOrLeadingTo(startLink, wt::FromUnix(host + "/start.txt"));
         wt::ExpectGoneOrLeadingTo(box.Path("molvane.gid"), wt::FromUnix(host + "/gid.txt"));
@@ -170,10 +174,11 @@ TEST_P(ShellFolderLinks, WhatTheyLeadToIsKeptAndWhatStaysIsNamed)
     }
 }
 
-// A group that is a folder of its own, with links a user put into it: its
-// own links go, what the links lead to is kept, and the group stays with
-// them, named.
-TEST_P(ShellFolderLinks, AGroupIsDeletedItemByItem)
+// A group that is a folder of its own, with links and a folder a user put
+// into it: the product's own links go, and what the user put there stays,
+// untouched, with the group it lies in. None of it is the product's, so
+// nothing is named.
+TEST_P(ShellFolderLinks, AGroupKeepsWhatAUserPutIntoIt)
 {
     ReplaceByLink(wt::Join(userGroup, "docs"), wt::UnixPath(documents));
     if (FileLinks())
@@ -181,23 +186,18 @@ TEST_P(ShellFolderLinks, AGroupIsDeletedItemByItem)
     wt::MakeDirs(wt::Join(userGroup, "plain\\inner"));
     ASSERT_TRUE(wt::WriteWholeFile(wt::Join(userGroup, "plain\\inner\\x.txt"), "x"));
     Files documentsBefore = wt::FolderTree(documents);
+    std::vector<std::string> usersEntries = {"docs", "plain"};
+    if (FileLinks())
+        usersEntries.insert(usersEntries.begin(), "desk.lnk");
 
-    std::vector<std::pair<std::string, std::string>> mayStay;
-    for (const std::string& link : linked)
-        mayStay.push_back({link, userGroup});
-    mayStay.push_back({userGroup, userGroup});
-    UninstallNamingWhatStays(mayStay);
+    UninstallNamingWhatStays({});
 
     EXPECT_EQ(documentsBefore, wt::FolderTree(documents));
     EXPECT_EQ("notes on the desk", wt::ReadWholeFile(deskTarget));
-    EXPECT_FALSE(wt::FileExists(wt::Join(userGroup, "Molvane.lnk")));
-    EXPECT_FALSE(wt::FileExists(wt::Join(userGroup, "plain")));
-    bool linksLeft = false;
-    for (const std::string& link : linked) {
+    EXPECT_EQ(usersEntries, wt::FolderEntries(userGroup));
+    EXPECT_EQ("x", wt::ReadWholeFile(wt::Join(userGroup, "plain\\inner\\x.txt")));
+    for (const std::string& link : linked)
         wt::ExpectGoneOrLeadingTo(link, link == wt::Join(userGroup, "docs") ? documents : deskTarget);
-        linksLeft = linksLeft || wt::FileExists(link);
-    }
-    EXPECT_EQ(linksLeft, wt::FileExists(userGroup));
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, ShellFolderLinks,

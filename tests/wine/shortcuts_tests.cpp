@@ -1,6 +1,8 @@
 // wine-versions: win10 win98
 // Desktop, start-menu and program-group shortcuts, read back through the
-// shell's link object and the folders as they are left.
+// shell's link object and the folders as they are left. The steps run in
+// this process, and their record of the links and folders they make lies
+// below the settings' key; each test starts without one.
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
@@ -60,6 +62,8 @@ protected:
     }
     void Clean()
     {
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
+            wt::DeleteTree(root, "Software\\Molvane");
         DeleteFileA(desktopLink.c_str());
         DeleteFileA(startLink.c_str());
         wt::RemoveTree(userGroup);
@@ -142,43 +146,75 @@ TEST_F(Shortcuts, EachPlaceFollowsItsOwnFlag)
     }
 }
 
-TEST_F(Shortcuts, EveryFlagClearRemovesBothLinksAndBothGroupsWithEverythingInThem)
+// The links the steps made go, and the groups they made once empty: what a
+// user put into a group (a file, a folder with a file, a copy of the
+// product's link under a name of the user's) stays, and the group with it.
+TEST_F(Shortcuts, EveryFlagClearRemovesTheLinksItMadeAndKeepsWhatAUserPutInTheGroups)
 {
-    for (bool withBuffer : {true, false}) {
+    const struct {
+        const char* what;
+        bool usersFiles, withBuffer;
+    } cases[] = {
+        {"nothing of a user's, with a buffer for the group", false, true},
+        {"nothing of a user's, without one", false, false},
+        {"a user's files in the groups", true, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clean();
         ApplyShortcuts(Options(true, true, true), nullptr);
-        for (const std::string& group : Groups()) {
-            ASSERT_TRUE(wt::WriteWholeFile(wt::Join(group, "notes.txt"), "kept by the user"));
-            wt::MakeDirs(wt::Join(group, "More"));
-            ASSERT_TRUE(wt::WriteWholeFile(wt::Join(group, "More\\inner.lnk"), "x"));
-        }
+        if (c.usersFiles)
+            for (const std::string& group : Groups()) {
+                ASSERT_TRUE(wt::WriteWholeFile(wt::Join(group, "notes.txt"), "kept by the user"));
+                wt::MakeDirs(wt::Join(group, "More"));
+                ASSERT_TRUE(wt::WriteWholeFile(wt::Join(group, "More\\inner.lnk"), "x"));
+                const std::string own = wt::Join(group, "Molvane.lnk"), mine = wt::Join(group, "Mine.lnk");
+                ASSERT_TRUE(CopyFileA(own.c_str(), mine.c_str(), TRUE));
+            }
         char groupPath[1024] = "untouched";
-        ApplyShortcuts(Options(false, false, false), withBuffer ? groupPath : nullptr);
+        ApplyShortcuts(Options(false, false, false), c.withBuffer ? groupPath : nullptr);
         EXPECT_FALSE(wt::FileExists(desktopLink));
         EXPECT_FALSE(wt::FileExists(startLink));
-        for (const std::string& group : Groups())
-            EXPECT_FALSE(wt::FileExists(group)) << group;
+        for (const std::string& group : Groups()) {
+            if (!c.usersFiles) {
+                EXPECT_FALSE(wt::FileExists(group)) << group;
+                continue;
+            }
+            EXPECT_EQ((std::vector<std::string>{"Mine.lnk", "More", "notes.txt"}), wt::FolderEntries(group)) << group;
+            ExpectLink(wt::Join(group, "Mine.lnk"), "Molvane.exe");
+            EXPECT_EQ("kept by the user", wt::ReadWholeFile(wt::Join(group, "notes.txt"))) << group;
+            EXPECT_EQ("x", wt::ReadWholeFile(wt::Join(group, "More\\inner.lnk"))) << group;
+        }
         EXPECT_STREQ("untouched", groupPath);
         // The programs folders themselves stay.
         EXPECT_TRUE(wt::FileExists(ShellFolder(CSIDL_PROGRAMS)));
     }
 }
 
-TEST_F(Shortcuts, ClearGroupFlagWithoutAGroupFolderDeletesNothing)
+// A clear group flag deletes no group the steps did not make: where there
+// is none, nothing is made; a folder of the group's name that a user made
+// stays with the link the user put there, though it leads into the
+// installation under the name of the product's own.
+TEST_F(Shortcuts, ClearGroupFlagDeletesNoGroupItDidNotMake)
 {
-    std::string log = wt::Join(OwnFolder(), "shortcuts-" + wt::Env("MOLVANE_TEST_NAME") + ".log");
-    DeleteFileA(log.c_str());
-    SetEnvironmentVariableA("MOLVANE_TEST_LOG", log.c_str());
-    ApplyShortcuts(Options(false, false, false), nullptr);
-    EXPECT_EQ("", wt::ReadWholeFile(log));
-    // With a folder to delete the same run deletes its tree.
-    ApplyShortcuts(Options(false, false, true), nullptr);
-    ApplyShortcuts(Options(false, false, false), nullptr);
-    SetEnvironmentVariableA("MOLVANE_TEST_LOG", nullptr);
-    std::string expected;
-    for (const std::string& group : Groups())
-        expected += "DeleteTree " + group + "\r\n";
-    EXPECT_EQ(expected, wt::ReadWholeFile(log));
-    DeleteFileA(log.c_str());
+    for (bool usersFolder : {false, true}) {
+        SCOPED_TRACE(usersFolder ? "a user's folder" : "no folder");
+        Clean();
+        std::vector<std::string> entries;
+        if (usersFolder) {
+            entries.push_back(MainLinkFile);
+            for (const std::string& group : Groups()) {
+                wt::MakeDirs(group);
+                ASSERT_TRUE(CreateShellLink(wt::Join(OwnFolder(), "Molvane.exe").c_str(),
+                                            wt::Join(group, MainLinkFile).c_str(), "Molvane"));
+            }
+        }
+        ApplyShortcuts(Options(false, false, false), nullptr);
+        for (const std::string& group : Groups()) {
+            EXPECT_EQ(usersFolder, wt::FileExists(group)) << group;
+            EXPECT_EQ(entries, wt::FolderEntries(group)) << group;
+        }
+    }
 }
 
 TEST_F(Shortcuts, GroupTreeGoesWholeAndAMissingOneIsNothingLeft)
