@@ -8,6 +8,7 @@
 #include "support/guarded_deletion.h"
 #include "support/platform.h"
 #include "support/product_names.h"
+#include "support/test_hooks.h"
 #include "support/text.h"
 
 // The stored layout. An installation's record lies below
@@ -277,7 +278,8 @@ static DeleteOutcome DeleteMade(const char* path, DeleteKind kind, const char* p
     const char* name = NameInPath(path);
     CopyText(parent, sizeof parent, path);
     parent[name - path] = '\0';
-    return OpenDeletionBase(base, parent) ? GuardedDelete(base, name, kind, place) : Kept;
+    // (The probe's seam stands for a folder the user may not change.)
+    return !TEST_CHANGE_DENIED(path) && OpenDeletionBase(base, parent) ? GuardedDelete(base, name, kind, place) : Kept;
 }
 
 bool RemoveEmptyFolder(const char* path)
@@ -479,7 +481,11 @@ void GiveBackFiles(const char* below)
                     if (FilesPath(record, other) && RegKeyExists(r, other))
                         WriteRegDword(r, other, path, MadeFolder);
             }
+            // An entry the record cannot lose (a user who may not change
+            // it) is passed by, as is everything it would have done.
             DeleteRegValue(r, files, path);
+            if (ReadRegDword(r, files, path, 0))
+                ++index;
         }
 }
 
