@@ -161,15 +161,14 @@ bool RecordMadeKeys(HKEY root, const char* key)
 }
 
 // The record says this installation wrote the key's default value, and
-// another program has written it since: it holds neither what was written
-// nor what was there before (which a give-back cut short may have put back).
+// another program has written it since. A give-back cut short after putting
+// the default value back leaves nothing else of the key to give back: it
+// goes last (GiveBackTree).
 bool DefaultTakenSince(HKEY root, const char* key, const char* mirror)
 {
-    HKEY r = g_record.root;
-    LONG now = ReadRegValue(root, key, "", g_current);
-    return ReadRegDword(r, mirror, "R:", 0) &&
-           !SameValue(now, g_current, ReadRegValue(r, mirror, "W:", g_written), g_written) &&
-           !SameValue(now, g_current, ReadRegValue(r, mirror, "P:", g_written), g_written);
+    return ReadRegDword(g_record.root, mirror, "R:", 0) &&
+           !SameValue(ReadRegValue(root, key, "", g_current), g_current,
+                      ReadRegValue(g_record.root, mirror, "W:", g_written), g_written);
 }
 
 // One entry given back; false when it could not be deleted. In and below a
@@ -234,10 +233,13 @@ bool GiveBackTree(HKEY root, char* key, char* mirror, bool retaken)
             ++index;
     }
     for (DWORD index = 0; RegValueNameAt(r, mirror, index, name, sizeof entry.text);)
-        if (name[0] == 'R' && name[1] == ':' && GiveBackEntry(root, key, mirror, entry, below))
+        if (name[0] == 'R' && name[1] == ':' && name[2] && GiveBackEntry(root, key, mirror, entry, below))
             index = 0;
         else
             ++index;
+    // The default value last: it says whose the key is.
+    if (ReadRegDword(r, mirror, "R:", 0) && CopyText(name, sizeof entry.text, "R:"))
+        GiveBackEntry(root, key, mirror, entry, below);
     if (ReadRegDword(r, mirror, CreatedValue, 0)) {
         DeleteRegKeyIfEmpty(root, key);
         // Kept for what another installation put there: the key is that
