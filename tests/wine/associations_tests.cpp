@@ -357,13 +357,14 @@ void ExpectEarlierRecordGone(const std::string& ext)
     EXPECT_TRUE(wt::ReadValue(HKEY_CURRENT_USER, Backup(ext), "Set", &set) && set == wt::RecordDword(1)) << ext;
 }
 
-// An installation set up by the earlier layout, whose record of the texts
-// alone names the product as the previous owner.
-TEST_F(Associations, AnEarlierRecordNamingTheProductRestoresAnEmptyDefault)
+// A record of a layout before whole records, which held the texts alone,
+// says too little of what was there: its key, and the volumes that follow
+// it, stay as they are, and the record goes.
+TEST_F(Associations, AnEarlierRecordOfTextsAloneLeavesItsKeyAsItIs)
 {
-    for (const char* named : {"Molvane", "molvane.ZIP", "MOLVANE.ZIP"})
+    for (const char* named : {"Molvane", "Other.Zip"})
         for (const char* ext : {".zip", ".xqv"}) {
-            SCOPED_TRACE(std::string(ext) + " backed up as " + named);
+            SCOPED_TRACE(std::string(ext) + " recorded as " + named);
             ClearAll();
             wt::SetString(Classes, ext, "", "Molvane.ZIP");
             wt::SetString(Classes, ".x03", "", "Molvane");
@@ -372,13 +373,9 @@ TEST_F(Associations, AnEarlierRecordNamingTheProductRestoresAnEmptyDefault)
             wt::SetString(HKEY_CURRENT_USER, Backup(ext), "Content", "application/x-kept");
             wt::SetDword(HKEY_CURRENT_USER, Backup(ext), "Set", 1);
             GiveBackEarlierAssociations();
-            wt::RegValue v;
-            ASSERT_TRUE(wt::ReadValue(Classes, ext, "", &v));
-            EXPECT_EQ((DWORD)REG_SZ, v.type);
-            EXPECT_EQ(std::string(1, '\0'), v.data);
-            EXPECT_EQ("application/x-kept", wt::ReadString(Classes, ext, "Content Type"));
-            // Volumes are not pointed at an empty type: they go.
-            EXPECT_EQ(std::string(ext) == ".xqv", !wt::KeyExists(Classes, ".x03"));
+            EXPECT_EQ("Molvane.ZIP", wt::ReadString(Classes, ext, ""));
+            EXPECT_EQ("<missing>", wt::ReadString(Classes, ext, "Content Type"));
+            EXPECT_EQ("Molvane", wt::ReadString(Classes, ".x03", ""));
             ExpectEarlierRecordGone(ext);
         }
 }
@@ -428,41 +425,53 @@ TEST_F(Associations, VolumeKeysFollowTheFamily)
 // An installation set up by the earlier layout recorded volumes that named
 // the product before without a record of their own: they follow the native
 // extension's record, all 100 walked.
-TEST_F(Associations, EarlierVolumesFollowTheNativeExtensionsRecord)
+// The earlier layout's volumes: one with a whole record of its own comes
+// back to it while it names the product; one without stays as it is,
+// whatever the native extension's record says.
+TEST_F(Associations, EarlierVolumesComeBackByTheirOwnWholeRecords)
 {
+    ClearAll();
+    wt::SetString(Classes, ".xqv", "", "Molvane");
+    wt::SetDword(HKEY_CURRENT_USER, Backup(".xqv"), "Exist", 1);
+    wt::SetString(HKEY_CURRENT_USER, Backup(".xqv"), "Type", "Other.Xqv");
+    wt::SetDword(HKEY_CURRENT_USER, Backup(".xqv"), "Set", 1);
     const struct {
-        const char* name;
-        DWORD existed;
-        const char* type;
-        const char* content;
-        std::vector<int> planted;  // volumes naming the product
+        int volume;
+        bool whole;      // it has a whole record of its own
+        bool existed;    // and the key existed before
+        const char* now;  // what it names before the give-back
     } cases[] = {
-        {"a previous owner", 1, "Other.Xqv", "application/x-xqv", {3, 40}},
-        {"no previous owner", 0, "", "", {0, 29, 30, 57, 99}},
+        {3, true, true, "MOLVANE"}, {40, true, false, "molvane"}, {57, false, false, "Molvane"},
+        {99, true, true, "Other.Now"},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ClearAll();
-        wt::SetString(Classes, ".xqv", "", "Molvane");
-        wt::SetDword(HKEY_CURRENT_USER, Backup(".xqv"), "Exist", c.existed);
-        wt::SetString(HKEY_CURRENT_USER, Backup(".xqv"), "Type", c.type);
-        wt::SetString(HKEY_CURRENT_USER, Backup(".xqv"), "Content", c.content);
-        wt::SetDword(HKEY_CURRENT_USER, Backup(".xqv"), "Set", 1);
-        for (int i : c.planted)
-            wt::SetString(Classes, wt::VolumeExtension(i), "", i % 2 ? "MOLVANE" : "molvane");
-        GiveBackEarlierAssociations();
-        for (int i = 0; i < 100; ++i) {
-            SCOPED_TRACE(wt::VolumeExtension(i));
-            bool planted = std::find(c.planted.begin(), c.planted.end(), i) != c.planted.end();
-            bool back = planted && c.existed;
-            EXPECT_EQ(back ? c.type : "<missing>", wt::ReadString(Classes, wt::VolumeExtension(i), ""));
-            EXPECT_EQ(back ? c.content : "<missing>",
-                      wt::ReadString(Classes, wt::VolumeExtension(i), "Content Type"));
-            EXPECT_EQ(back, wt::KeyExists(Classes, wt::VolumeExtension(i)));
-        }
-        EXPECT_EQ(c.existed ? c.type : "<missing>", wt::ReadString(Classes, ".xqv", ""));
-        ExpectEarlierRecordGone(".xqv");
+        const std::string volume = wt::VolumeExtension(c.volume);
+        wt::SetString(Classes, volume, "", c.now);
+        if (!c.whole)
+            continue;
+        wt::SetDword(HKEY_CURRENT_USER, Backup(volume), "Exist", c.existed);
+        wt::SetDword(HKEY_CURRENT_USER, Backup(volume), "Layout", 2);
+        if (c.existed)
+            wt::SetString(HKEY_CURRENT_USER, Backup(volume) + "\\Previous", "", "Old.Volume");
     }
+    GiveBackEarlierAssociations();
+    for (auto& c : cases) {
+        const std::string volume = wt::VolumeExtension(c.volume);
+        SCOPED_TRACE(volume);
+        bool named = std::string(c.now) != "Other.Now";
+        if (!c.whole || !named)
+            EXPECT_EQ(c.now, wt::ReadString(Classes, volume, ""));
+        else if (c.existed)
+            EXPECT_EQ("Old.Volume", wt::ReadString(Classes, volume, ""));
+        else
+            EXPECT_FALSE(wt::KeyExists(Classes, volume));
+        if (c.whole)
+            for (const char* name : EarlierRecordValues)
+                EXPECT_EQ(std::nullopt, Value(HKEY_CURRENT_USER, Backup(volume), name)) << name;
+    }
+    // The native extension's record of texts alone leaves it as it is.
+    EXPECT_EQ("Molvane", wt::ReadString(Classes, ".xqv", ""));
+    ExpectEarlierRecordGone(".xqv");
 }
 
 TEST_F(Associations, AVolumeAnotherProgramHoldsIsLeftAlone)

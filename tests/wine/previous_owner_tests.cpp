@@ -103,7 +103,7 @@ struct Row {
 };
 
 const Row Rows[] = {
-    {"a record of the older layout is given back as it always was",
+    {"a record of the texts alone, a layout before whole records, leaves its keys as they are",
      [] {
          PutSz(".zip", "", "Molvane.ZIP");
          PutSz(".zip\\ShellNew", "FileName", "C:\\old\\zipnew.dat");
@@ -119,31 +119,24 @@ const Row Rows[] = {
          for (int i = 0; i < 30; ++i)
              PutSz(wt::VolumeExtension(i), "", "Molvane");
      },
-     // The setup gives it back first, then records what is there afresh.
+     // The setup drops those records and records what it finds, as it is.
      [](const Keys&) {
          std::string faults = EarlierRecordGone(".zip", true) + EarlierRecordGone(".xqv", true);
-         faults += Expect(Recorded(".zip", "") == Sz("Old.Zip"), ".zip default not recorded");
-         faults += Expect(Recorded(".zip", "Content Type") == Sz("application/x-old"),
-                          ".zip content type not recorded");
-         faults += Expect(Recorded(".zip\\ShellNew", "FileName") == Sz("C:\\Templates\\old.zip"),
-                          ".zip FileName not recorded");
-         faults += Expect(Recorded(".xqv", "") == Sz("Old.Xqv"), ".xqv default not recorded");
-         faults += Expect(Recorded(".xqv\\ShellNew", "NullFile") == Sz(""), ".xqv NullFile not recorded");
-         for (int i = 0; i < 30; ++i)
-             faults += Expect(Recorded(wt::VolumeExtension(i), "") == Sz("Old.Xqv"), wt::VolumeExtension(i));
+         faults += Expect(Recorded(".zip", "") == Sz("Molvane.ZIP"), ".zip default not recorded as found");
+         faults += Expect(Recorded(".zip\\ShellNew", "FileName") == Sz("C:\\old\\zipnew.dat"),
+                          ".zip FileName not recorded as found");
+         faults += Expect(Recorded(".xqv", "") == Sz("Molvane"), ".xqv default not recorded as found");
          return faults;
      },
      [](const Keys&) {
-         DWORD type = 0;
          std::string faults;
-         faults += Expect(Value(Classes, ".zip", "", &type) == Sz("Old.Zip") && type == REG_SZ, ".zip default");
-         faults += Expect(Value(Classes, ".zip", "Content Type") == Sz("application/x-old"), ".zip content type");
-         faults += Expect(Value(Classes, ".zip\\ShellNew", "FileName") == Sz("C:\\Templates\\old.zip"),
+         faults += Expect(Value(Classes, ".zip", "") == Sz("Molvane.ZIP"), ".zip default");
+         faults += Expect(Value(Classes, ".zip", "Content Type") == "<missing>", ".zip content type");
+         faults += Expect(Value(Classes, ".zip\\ShellNew", "FileName") == Sz("C:\\old\\zipnew.dat"),
                           ".zip FileName");
-         faults += Expect(Value(Classes, ".xqv", "") == Sz("Old.Xqv"), ".xqv default");
-         faults += Expect(Value(Classes, ".xqv\\ShellNew", "NullFile") == Sz(""), ".xqv NullFile");
+         faults += Expect(Value(Classes, ".xqv", "") == Sz("Molvane"), ".xqv default");
          for (int i = 0; i < 100; ++i)
-             faults += Expect(i < 30 ? Value(Classes, wt::VolumeExtension(i), "") == Sz("Old.Xqv")
+             faults += Expect(i < 30 ? Value(Classes, wt::VolumeExtension(i), "") == Sz("Molvane")
                                      : !wt::KeyExists(Classes, wt::VolumeExtension(i)),
                               wt::VolumeExtension(i));
          return faults;
@@ -273,7 +266,7 @@ const Row Rows[] = {
      },
      [](const Keys&) { return Expect(Recorded(".rev", "") == Sz("molvane.rev"), ".rev is not recorded as found"); },
      Identical},
-    {"\".rev\" that an earlier setup recorded by its texts alone loses only the product's default value",
+    {"\".rev\" that an earlier setup recorded by its texts alone stays as it is",
      [] {
          PutSz(".rev", "", "Molvane.REV");
          PutSz(".rev\\OpenWithProgids", "Other.Rev", "");
@@ -282,7 +275,7 @@ const Row Rows[] = {
      },
      [](const Keys&) { return EarlierRecordGone(".rev", false); },
      [](const Keys&) {
-         return Expect(Value(Classes, ".rev", "") == "<missing>" && wt::KeyExists(Classes, ".rev\\OpenWithProgids"),
+         return Expect(Value(Classes, ".rev", "") == Sz("Molvane.REV") && wt::KeyExists(Classes, ".rev\\OpenWithProgids"),
                        ".rev");
      }},
     {"a whole record of the earlier layout comes back exactly",
