@@ -47,8 +47,12 @@ TEST(RegistryCalls, AreMadeInTheLayerAloneInTheRegistrysWidth)
     std::set<std::string> direct;
     for (auto& [name, count] : DirectCalls(layer))
         direct.insert(name);
-    const std::set<std::string> narrowByDesign = {"RegCreateKeyExA", "RegOpenKeyExA", "RegQueryInfoKeyA",
-                                                  "RegDeleteValueA"};
+    // The lists of names by index (RegSubKeyAt, RegValueNameAt) are narrow
+    // too: they give the ownership record's own names, and of another
+    // program's values those a setup takes away by name, where a name the
+    // narrow calls cannot give whole names no value and that one stays.
+    const std::set<std::string> narrowByDesign = {"RegCreateKeyExA", "RegOpenKeyExA",  "RegQueryInfoKeyA",
+                                                  "RegDeleteValueA", "RegEnumKeyExA", "RegEnumValueA"};
     EXPECT_EQ(narrowByDesign, direct);
 }
 
