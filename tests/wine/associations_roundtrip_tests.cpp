@@ -6,10 +6,11 @@
 // names in other letter cases, names and texts with characters outside the
 // ANSI code page of the run (on the NT family). Per seed: setup; setup again
 // with some types unticked; setup with them ticked again; sometimes another
-// program takes keys back; uninstall. Afterwards every key of another
-// program is, read through the registry's own width, byte for byte what the
-// model in round_trip_model.h expects, and no value names the installation
-// folder. The steps run in this process, as the program runs them.
+// program takes keys back, before that last setup or after it; uninstall.
+// Afterwards every key of another program is, read through the registry's
+// own width, byte for byte what the model in round_trip_model.h expects,
+// and no value names the installation folder. The steps run in this
+// process, as the program runs them.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -252,7 +253,7 @@ std::string ProductLeftovers()
             out += std::string("HKCR\\") + key + "\n";
     if (wt::KeyExists(HKEY_CURRENT_USER, "Software\\Molvane"))
         out += "HKCU\\Software\\Molvane\n";
-    for (const char* key : {UninstallEntry, AppPath})
+    for (const char* key : {UninstallEntry, AppPath, "Software\\Molvane"})
         if (wt::KeyExists(HKEY_LOCAL_MACHINE, key))
             out += std::string("HKLM\\") + key + "\n";
     wt::RegValue approved;
@@ -269,65 +270,84 @@ std::string ModuleFolder()
     return s.substr(0, s.find_last_of('\\'));
 }
 
-// While the product holds what it took: each key it could record points at
-// it, each it could not is untouched.
+// While the product holds what it took: each key whose default value it
+// could record points at it, each other one is untouched. The values it
+// cannot record (too large, or a name the narrow calls cannot give whole)
+// stay where they are; an extension whose "Content Type" is such a value
+// keeps it beside the product's type, and of it the product takes no more,
+// neither the volumes nor the ShellNew key.
 std::string CheckHeld(const Keys& before, const wt::RoundTripContext& c)
 {
     std::string faults;
     Keys now = wt::ReadClassesKeys(wt::OwnedKeys());
-    // What a key left alone holds: what it held before, or what giving back
-    // in between made of it.
-    const Keys settled = wt::ExpectedAfterRoundTrip(before, c);
     auto untouched = [&](const std::string& key) {
         Keys was;
-        wt::ReplaceKeyTree(was, key, settled);
+        wt::ReplaceKeyTree(was, key, before);
         return wt::Diff(was, wt::ReadClassesKeys({key})).empty();
+    };
+    // Whether the key was taken whole: its type the product's, its "Content
+    // Type" gone.
+    auto taken = [&](const std::string& key, const std::string& want) {
+        if (!wt::RecordableIn(before, key, "")) {
+            if (!untouched(key))
+                faults += key + " could not be recorded but was touched\n";
+            return false;
+        }
+        const wt::RegValue* v = wt::FindValue(now, key, "");
+        if (!v || !(*v == wt::SnapshotSz(want)))
+            faults += key + " does not point at " + want + "\n";
+        const wt::RegValue* content = wt::FindValue(now, key, "Content Type");
+        if (wt::RecordableIn(before, key, "Content Type")) {
+            if (content)
+                faults += key + " keeps a \"Content Type\"\n";
+            return true;
+        }
+        if (!content || !(*content == *wt::FindValue(before, key, "Content Type")))
+            faults += key + " lost a \"Content Type\" it could not record\n";
+        return false;
     };
     for (int type : c.ticked)
         for (auto& ext : wt::ArchiveTypeExtensions()[type]) {
-            // One that named the product is the product's, unless a setup
-            // in between gave it back: then it has to fit like any other.
-            bool takeable = wt::RecordFits(before, ext, true) ||
-                            (wt::PointsAtProduct(before, ext) &&
-                             (!c.unticked.count(type) || wt::RecordFits(settled, ext, true)));
-            std::string want = type == 1 ? "Molvane.ZIP" : "Molvane";
-            const wt::RegValue* v = wt::FindValue(now, ext, "");
-            if (!takeable) {
-                if (!untouched(ext))
-                    faults += ext + " could not be recorded whole but was touched\n";
-                continue;
-            }
-            if (!v || !(*v == wt::SnapshotSz(want)) || wt::FindValue(now, ext, "Content Type"))
-                faults += ext + " does not point at " + want + " alone\n";
+            bool whole = taken(ext, type == 1 ? "Molvane.ZIP" : "Molvane");
+            if (type == 0)
+                for (int i = 0; i < c.takenVolumes; ++i) {
+                    std::string volume = wt::VolumeExtension(i);
+                    if (whole)
+                        taken(volume, "Molvane");
+                    else if (!untouched(volume))
+                        faults += volume + " is taken without its native extension\n";
+                }
             if (type > 1 || !c.shellIntegration)
                 continue;
-            Values expected;
-            if (c.dataBranch) {
-                expected["Data"] = {REG_BINARY, type == 0 ? wt::NativeTemplateBytes() : wt::ZipTemplateBytes()};
-            } else {
-                std::string file = wt::Join(ModuleFolder(), type == 1 ? "zipnew.dat" : "xqvnew.dat");
-                expected["FileName"] = wt::SnapshotSz(file);
-                if (wt::ReadWholeFile(file) != (type == 0 ? wt::NativeTemplateBytes() : wt::ZipTemplateBytes()))
-                    faults += file + " is not the template\n";
+            std::string shellNew = ext + "\\shellnew";
+            if (!whole) {
+                if (!untouched(shellNew))
+                    faults += shellNew + " is taken without its extension\n";
+                continue;
             }
-            if (now[ext + "\\shellnew"] != expected)
-                faults += ext + "\\ShellNew is not the template entry alone\n";
+            Values expected;
+            auto was = before.find(shellNew);
+            if (was != before.end())
+                for (auto& [name, v] : was->second)
+                    if (!wt::Recordable(name, v))
+                        expected[name] = v;
+            std::string entry = c.dataBranch ? "Data" : "FileName";
+            std::string file = wt::Join(ModuleFolder(), type == 1 ? "zipnew.dat" : "xqvnew.dat");
+            if (!expected.count(entry))
+                expected[entry] = c.dataBranch ? wt::RegValue{REG_BINARY, type == 0 ? wt::NativeTemplateBytes()
+                                                                                    : wt::ZipTemplateBytes()}
+                                               : wt::TemplateFileName(ext, ModuleFolder());
+            if (!c.dataBranch &&
+                wt::ReadWholeFile(file) != (type == 0 ? wt::NativeTemplateBytes() : wt::ZipTemplateBytes()))
+                faults += file + " is not the template\n";
+            if (now[shellNew] != expected)
+                faults += ext + "\\ShellNew is not the template entry beside what could not be recorded\n";
         }
-    bool revTakeable = wt::RecordFits(before, ".rev", true) ||
-                       lstrcmpiA(wt::TextOf(wt::FindValue(before, ".rev", ""), 80).c_str(), "Molvane.REV") == 0;
+    // Of ".rev" the product takes the default value alone.
     const wt::RegValue* rev = wt::FindValue(now, ".rev", "");
-    if (revTakeable != (rev && *rev == wt::SnapshotSz("Molvane.REV")))
+    bool revTaken = rev && *rev == wt::SnapshotSz("Molvane.REV");
+    if (wt::RecordableIn(before, ".rev", "") != revTaken)
         faults += ".rev is not held as it should be\n";
-    bool nativeTaken = c.ticked.count(0) && (wt::PointsAtProduct(before, ".xqv") ||
-                                             wt::RecordFits(before, ".xqv", true));
-    for (int i = 0; nativeTaken && i < c.takenVolumes; ++i) {
-        std::string volume = wt::VolumeExtension(i);
-        bool takeable = wt::PointsAtProduct(before, volume) || wt::RecordFits(before, volume, false);
-        const wt::RegValue* v = wt::FindValue(now, volume, "");
-        bool held = v && *v == wt::SnapshotSz("Molvane") && !wt::FindValue(now, volume, "Content Type");
-        if (takeable != held)
-            faults += volume + (takeable ? " is not held\n" : " could not be recorded whole but is held\n");
-    }
     return faults;
 }
 
@@ -368,7 +388,7 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
     ASSERT_TRUE(wt::SameArchiveTypes());
     if (!wt::InScratchCopy()) {
         // The copy makes its template files in a folder of its own.
-        printf("allowed differences:\n%s", wt::DescribeModel().c_str());
+        printf("the model:\n%s", wt::DescribeModel().c_str());
         wt::ScratchRun run = wt::RunInScratchCopy({}, 900000);
         wt::RemoveTree(wt::ScratchFolder());
         printf("%s", run.output.c_str());
@@ -392,7 +412,7 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
     wt::ClearOwnedKeys();
     const wt::RegistryState outside = wt::ReadRegistryState();
     const std::vector<std::string> watched = WatchedKeys();
-    int failed = 0, takenBack = 0;
+    int failed = 0, takenBack = 0, takenBefore = 0;
     for (unsigned seed : seeds) {
         std::string trace = "seed " + std::to_string(seed) + " (replay: " + ReplayVariable + "=" +
                             std::to_string(seed) + ")";
@@ -408,7 +428,7 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
         for (int t : ticked)
             if (!unticked.count(t))
                 subset.insert(t);
-        wt::RoundTripContext context = wt::PlatformContext(ticked, r.Chance(0.67), unticked);
+        wt::RoundTripContext context = wt::PlatformContext(ticked, r.Chance(0.67));
 
         wt::ClearOwnedKeys();
         Keys generated = RandomState(seed);
@@ -419,12 +439,25 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
 
         wt::RunSetupSteps(ticked, context.shellIntegration);
         wt::RunSetupSteps(subset, context.shellIntegration);
-        wt::RunSetupSteps(ticked, context.shellIntegration);
-        std::string held = CheckHeld(before, context);
-        Keys expected = wt::ExpectedAfterRoundTrip(before, context);
-        if (r.Chance(0.3)) {
+        // Keys another program takes back: before the last setup or after it.
+        Keys expected = before, held = before;
+        bool retake = r.Chance(0.3);
+        bool beforeLast = retake && r.Chance(0.5);
+        if (beforeLast) {
             std::set<std::string> taken = TakeBack(r);
-            wt::TakenBack(expected, before, context, taken, wt::ReadClassesKeys(wt::OwnedKeys()), ModuleFolder());
+            Keys now = wt::ReadClassesKeys(wt::OwnedKeys());
+            wt::TakenBack(expected, before, taken, now, ModuleFolder(), wt::Retaken::BeforeASetup);
+            // The last setup takes them as they are now.
+            for (const std::string& key : taken)
+                wt::ReplaceKeyTree(held, key, now);
+            ++takenBefore;
+        }
+        wt::RunSetupSteps(ticked, context.shellIntegration);
+        std::string heldFaults = CheckHeld(held, context);
+        if (retake && !beforeLast) {
+            std::set<std::string> taken = TakeBack(r);
+            wt::TakenBack(expected, before, taken, wt::ReadClassesKeys(wt::OwnedKeys()), ModuleFolder(),
+                          wt::Retaken::AfterLastSetup);
             ++takenBack;
         }
         RemoveIntegration();
@@ -435,11 +468,11 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
             if (!allowed)
                 unexpected += line + "\n";
         std::string leftovers = ProductLeftovers() + wt::ValuesNaming(after, ModuleFolder());
-        if (!held.empty() || !unexpected.empty() || !leftovers.empty()) {
+        if (!heldFaults.empty() || !unexpected.empty() || !leftovers.empty()) {
             ++failed;
             ADD_FAILURE() << trace << " failed (types " << ticked.size() << ", unticked " << unticked.size()
                           << ", shell integration " << context.shellIntegration << ")\nwhile held:\n"
-                          << held << "after the uninstall, against the model:\n"
+                          << heldFaults << "after the uninstall, against the model:\n"
                           << unexpected << "left of the product:\n"
                           << leftovers << "expected - / found +:\n"
                           << wt::Diff(expected, after);
@@ -461,8 +494,8 @@ TEST(IntegrationRoundTrip, EveryOtherProgramsRegistrationComesBackAsTheModelSays
             report += line + "\n";
     EXPECT_EQ("", report) << "keys outside the round trip changed";
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    printf("%s: seeds %u to %u (%zu), %d with keys taken back, %s, %.1f s\n",
-           wt::Env("MOLVANE_WINE_VERSION").c_str(), seeds.front(), seeds.back(), seeds.size(), takenBack,
+    printf("%s: seeds %u to %u (%zu), %d with keys taken back after the last setup, %d before it, %s, %.1f s\n",
+           wt::Env("MOLVANE_WINE_VERSION").c_str(), seeds.front(), seeds.back(), seeds.size(), takenBack, takenBefore,
            wt::PlatformContext({}, true).dataBranch ? "Data branch" : "file branch", seconds);
 }
 
