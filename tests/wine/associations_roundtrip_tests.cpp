@@ -274,8 +274,8 @@ std::string ModuleFolder()
 // could record points at it, each other one is untouched. The values it
 // cannot record (too large, or a name the narrow calls cannot give whole)
 // stay where they are; an extension whose "Content Type" is such a value
-// keeps it beside the product's type, and of it the product takes no more,
-// neither the volumes nor the ShellNew key.
+// keeps it beside the product's type, and is taken all the same, with its
+// volumes and its ShellNew key.
 std::string CheckHeld(const Keys& before, const wt::RoundTripContext& c)
 {
     std::string faults;
@@ -285,8 +285,8 @@ std::string CheckHeld(const Keys& before, const wt::RoundTripContext& c)
         wt::ReplaceKeyTree(was, key, before);
         return wt::Diff(was, wt::ReadClassesKeys({key})).empty();
     };
-    // Whether the key was taken whole: its type the product's, its "Content
-    // Type" gone.
+    // Whether the key was taken: its type the product's, its "Content Type"
+    // gone where it could be recorded.
     auto taken = [&](const std::string& key, const std::string& want) {
         if (!wt::RecordableIn(before, key, "")) {
             if (!untouched(key))
@@ -304,7 +304,7 @@ std::string CheckHeld(const Keys& before, const wt::RoundTripContext& c)
         }
         if (!content || !(*content == *wt::FindValue(before, key, "Content Type")))
             faults += key + " lost a \"Content Type\" it could not record\n";
-        return false;
+        return true;
     };
     for (int type : c.ticked)
         for (auto& ext : wt::ArchiveTypeExtensions()[type]) {
