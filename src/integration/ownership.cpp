@@ -96,7 +96,7 @@ bool MirrorPath(const char* record, HKEY root, const char* key, char* path)
 bool NextOtherRecord(DWORD& index, char* record)
 {
     char list[KeyPathCapacity], id[IdLength + 2];
-    if (!InstallationsPath(g_record.root, list))
+    if (!g_record.others || !InstallationsPath(g_record.root, list))
         return false;
     while (RegSubKeyAt(g_record.root, list, index++, id, sizeof id))
         if (CompareNoCase(id, g_record.id) != 0 && RecordPath(g_record.root, id, record))
@@ -171,11 +171,12 @@ bool DefaultTakenSince(HKEY root, const char* key, const char* mirror)
                       ReadRegValue(g_record.root, mirror, "W:", g_written), g_written);
 }
 
-// One entry given back; false when it could not be deleted. In and below a
-// key whose default value another program has taken since (retaken), the
-// values are that program's to keep, whoever wrote the bytes they hold,
-// but for those naming this installation's files.
-bool GiveBackEntry(HKEY root, const char* key, const char* mirror, EntryName& e, bool retaken)
+// One entry given back. In and below a key whose default value another
+// program has taken since (retaken), the values are that program's to
+// keep, whoever wrote the bytes they hold, but for those naming this
+// installation's files. Given back again, as by a run after one cut short,
+// an entry changes nothing more: the value holds what it held before.
+void GiveBackEntry(HKEY root, const char* key, const char* mirror, EntryName& e, bool retaken)
 {
     HKEY r = g_record.root;
     const char* name = e.text + 2;
@@ -207,36 +208,27 @@ bool GiveBackEntry(HKEY root, const char* key, const char* mirror, EntryName& e,
         // previous owner.
         PutBack(r, holder, e.text, previous, g_previous);
     }
-    // The entry first: its halves alone describe no write.
-    for (const char* kind = "RWP"; *kind; ++kind)
-        DeleteRegValue(r, mirror, e.Of(*kind));
-    return ReadRegDword(r, mirror, e.Of('R'), 0) == 0;
 }
 
 // Gives back what the mirror holds for key and the keys below it, those
-// first; true when the mirror is gone afterwards. Both paths are
-// KeyPathCapacity buffers, as they were on return.
-bool GiveBackTree(HKEY root, char* key, char* mirror, bool retaken)
+// first. Both paths are KeyPathCapacity buffers, as they were on return.
+// The mirror stays, for GiveBackKey to delete whole.
+void GiveBackTree(HKEY root, char* key, char* mirror, bool retaken)
 {
     HKEY r = g_record.root;
-    if (!RegKeyExists(r, mirror))
-        return true;
     size_t keyLength = TextLength(key), mirrorLength = TextLength(mirror);
     bool below = retaken || DefaultTakenSince(root, key, mirror);
     EntryName entry;
     char* name = entry.text;
-    for (DWORD index = 0; RegSubKeyAt(r, mirror, index, name, SubKeyNameCapacity);) {
-        bool gone = (keyLength ? JoinPath(key, KeyPathCapacity, key, name) : CopyText(key, KeyPathCapacity, name)) &&
-                    JoinPath(mirror, KeyPathCapacity, mirror, name) && GiveBackTree(root, key, mirror, below);
+    for (DWORD index = 0; RegSubKeyAt(r, mirror, index++, name, SubKeyNameCapacity);) {
+        if ((keyLength ? JoinPath(key, KeyPathCapacity, key, name) : CopyText(key, KeyPathCapacity, name)) &&
+            JoinPath(mirror, KeyPathCapacity, mirror, name))
+            GiveBackTree(root, key, mirror, below);
         key[keyLength] = mirror[mirrorLength] = '\0';
-        if (!gone)
-            ++index;
     }
-    for (DWORD index = 0; RegValueNameAt(r, mirror, index, name, sizeof entry.text);)
-        if (name[0] == 'R' && name[1] == ':' && name[2] && GiveBackEntry(root, key, mirror, entry, below))
-            index = 0;
-        else
-            ++index;
+    for (DWORD index = 0; RegValueNameAt(r, mirror, index++, name, sizeof entry.text);)
+        if (name[0] == 'R' && name[1] == ':' && name[2])
+            GiveBackEntry(root, key, mirror, entry, below);
     // The default value last: it says whose the key is.
     if (ReadRegDword(r, mirror, "R:", 0) && CopyText(name, sizeof entry.text, "R:"))
         GiveBackEntry(root, key, mirror, entry, below);
@@ -249,10 +241,6 @@ bool GiveBackTree(HKEY root, char* key, char* mirror, bool retaken)
             if (MirrorPath(record, root, key, other) && RegKeyExists(r, other))
                 WriteRegDword(r, other, CreatedValue, 1);
     }
-    // What is left are halves of entries cut short, which describe no write.
-    DeleteRegValues(r, mirror);
-    DeleteRegKeyIfEmpty(r, mirror);
-    return !RegKeyExists(r, mirror);
 }
 
 // path is below, or within it, or below is "".
@@ -326,6 +314,7 @@ bool OpenOwnership(bool create)
             record.root = root;
             record.stamp = ReadRegDword(root, list, StampValue, 0) + 1;
             DWORD index = 0;
+            record.others = true;
             record.others = NextOtherRecord(index, upper);
             return !create || WriteRegDword(root, list, StampValue, record.stamp);
         }
@@ -434,8 +423,14 @@ void TakeAwayValues(HKEY root, const char* key)
 void GiveBackKey(HKEY root, const char* key)
 {
     char path[KeyPathCapacity], mirror[KeyPathCapacity];
-    if (Opened(false) && CopyText(path, sizeof path, key) && MirrorPath(g_record.base, root, key, mirror))
-        GiveBackTree(root, path, mirror, false);
+    if (!Opened(false) || !CopyText(path, sizeof path, key) || !MirrorPath(g_record.base, root, key, mirror) ||
+        !RegKeyExists(g_record.root, mirror))
+        return;
+    GiveBackTree(root, path, mirror, false);
+    // The entries go once all is given back: a run cut short before gives
+    // them back again, which changes nothing (README.md: What a killed run
+    // leaves).
+    DeleteRegKeyTree(g_record.root, mirror);
 }
 
 static bool FilesPath(const char* record, char* path) { return JoinPath(path, KeyPathCapacity, record, FilesKey); }
