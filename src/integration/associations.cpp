@@ -49,8 +49,7 @@ bool ComposeVolumeKey(OwnedKey& volume, int index)
 // previous owner's.
 __attribute__((noinline)) bool TakeOver(const char* key, const char* docType)
 {
-    if (TakenSince(HKEY_CLASSES_ROOT, key))
-        ForgetKey(HKEY_CLASSES_ROOT, key);
+    ForgetIfTakenSince(HKEY_CLASSES_ROOT, key);
     if (!TakeString(HKEY_CLASSES_ROOT, key, "", docType))
         return false;
     TakeValue(HKEY_CLASSES_ROOT, key, ContentTypeValue, REG_NONE, NULL, 0);

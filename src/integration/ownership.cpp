@@ -79,11 +79,6 @@ bool InstallationsPath(HKEY root, char* path)
                                      : JoinPath(path, KeyPathCapacity, SettingsKeyName, InstallationsKey);
 }
 
-bool RecordPath(HKEY root, const char* id, char* path)
-{
-    return InstallationsPath(root, path) && JoinPath(path, KeyPathCapacity, path, id);
-}
-
 // The key below a record that mirrors the key of root.
 bool MirrorPath(const char* record, HKEY root, const char* key, char* path)
 {
@@ -99,7 +94,7 @@ bool NextOtherRecord(DWORD& index, char* record)
     if (!g_record.others || !InstallationsPath(g_record.root, list))
         return false;
     while (RegSubKeyAt(g_record.root, list, index++, id, sizeof id))
-        if (CompareNoCase(id, g_record.id) != 0 && RecordPath(g_record.root, id, record))
+        if (CompareNoCase(id, g_record.id) != 0 && JoinPath(record, KeyPathCapacity, list, id))
             return true;
     return false;
 }
@@ -160,6 +155,29 @@ bool RecordMadeKeys(HKEY root, const char* key)
     }
 }
 
+// The value last read into g_current, with status now, is a text naming
+// this installation's files.
+__attribute__((noinline)) bool CurrentNamesThisInstallation(LONG now)
+{
+    // REG_SZ and REG_EXPAND_SZ, the two kinds of text that name a file.
+    if (now != ERROR_SUCCESS || g_current.type - REG_SZ > REG_EXPAND_SZ - REG_SZ)
+        return false;
+    char text[PathCapacity];
+    const char* narrow = (const char*)g_current.data;
+    // The byte behind the value ends the text here and is put back as the
+    // registry layer leaves it: it keeps a text without its terminator
+    // written back as it was.
+    g_current.data[g_current.size] = 0;
+    if (NtFamily()) {
+        text[WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)narrow, (int)g_current.size / 2, text, sizeof text - 1, NULL,
+                                 NULL)] = '\0';
+        narrow = text;
+    }
+    bool names = NamesThisInstallation(narrow);
+    g_current.data[g_current.size] = 0xFF;
+    return names;
+}
+
 // The record says this installation wrote the key's default value, and
 // another program has written it since. A give-back cut short after putting
 // the default value back leaves nothing else of the key to give back: it
@@ -201,7 +219,7 @@ void GiveBackEntry(HKEY root, const char* key, const char* mirror, EntryName& e,
     // program is installed again, as a user reinstalling it expects.
     if (!holder[0]) {
         if (SameValue(now, g_current, written, g_written) &&
-            (!retaken || ValueNamesThisInstallation(root, key, name)))
+            (!retaken || CurrentNamesThisInstallation(now)))
             PutBack(root, key, name, previous, g_previous);
     } else if (SameValue(ReadRegValue(r, holder, e.Of('P'), g_other), g_other, written, g_written)) {
         // It took the value from this installation: it gets this one's
@@ -370,14 +388,15 @@ bool TakeValue(HKEY root, const char* key, const char* name, DWORD type, const v
             return false;
         if (!data && now == ERROR_FILE_NOT_FOUND && !recorded && !g_record.others)
             return true;
-        if (!RecordMadeKeys(root, key))
+        // A value there has its key; a whole entry goes before it is
+        // written again.
+        if (now != ERROR_SUCCESS && !RecordMadeKeys(root, key))
             return false;
-        DeleteRegValue(r, mirror, e.Of('R'));
+        if (recorded)
+            DeleteRegValue(r, mirror, e.Of('R'));
         // A text naming this installation's files is its own, left by a
         // record that is gone: nobody's to give back.
-        bool own = now == ERROR_SUCCESS && (g_current.type == REG_SZ || g_current.type == REG_EXPAND_SZ) &&
-                   ValueNamesThisInstallation(root, key, name);
-        if (!PutBack(r, mirror, e.Of('P'), own ? ERROR_FILE_NOT_FOUND : now, g_current))
+        if (!PutBack(r, mirror, e.Of('P'), CurrentNamesThisInstallation(now) ? ERROR_FILE_NOT_FOUND : now, g_current))
             return false;
     }
     if (data) {
@@ -435,16 +454,10 @@ void GiveBackKey(HKEY root, const char* key)
 
 static bool FilesPath(const char* record, char* path) { return JoinPath(path, KeyPathCapacity, record, FilesKey); }
 
-bool TakenSince(HKEY root, const char* key)
+void ForgetIfTakenSince(HKEY root, const char* key)
 {
     char mirror[KeyPathCapacity];
-    return Opened(false) && MirrorPath(g_record.base, root, key, mirror) && DefaultTakenSince(root, key, mirror);
-}
-
-void ForgetKey(HKEY root, const char* key)
-{
-    char mirror[KeyPathCapacity];
-    if (Opened(false) && MirrorPath(g_record.base, root, key, mirror))
+    if (Opened(false) && MirrorPath(g_record.base, root, key, mirror) && DefaultTakenSince(root, key, mirror))
         DeleteRegKeyTree(g_record.root, mirror);
 }
 

@@ -33,11 +33,11 @@ void TakeAwayValues(HKEY root, const char* key);
 // it; "" for the whole root.
 void GiveBackKey(HKEY root, const char* key);
 
-// The record says this installation wrote the key's default value, and
-// another program has written it since.
-bool TakenSince(HKEY root, const char* key);
-// Drops what the record holds for the key and below it, giving nothing back.
-void ForgetKey(HKEY root, const char* key);
+// Where the record says this installation wrote the key's default value
+// and another program has written it since, drops what the record holds
+// for the key and below it, giving nothing back: all of it is that
+// program's now.
+void ForgetIfTakenSince(HKEY root, const char* key);
 
 enum MadeFile { MadeLink = 1, MadeFolder = 2 };
 // Records a link or folder about to be made; false when it cannot be.
