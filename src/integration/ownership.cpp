@@ -339,8 +339,6 @@ bool OpenOwnership(bool create)
     return false;
 }
 
-bool OwnershipRecorded() { return g_record.root != NULL; }
-
 // The record, opened on first use by a step run on its own.
 static HKEY Opened(bool create) { return g_record.root || OpenOwnership(create) ? g_record.root : NULL; }
 

@@ -12,7 +12,6 @@
 // False without one (no record, or the folder cannot be known). The folder
 // is known afterwards either way, for NamesThisInstallation.
 bool OpenOwnership(bool create);
-bool OwnershipRecorded();
 // Whether an integration of this installation may still be there: its
 // record, or one an earlier layout left (the user's settings with no other
 // installation's record beside them, or an uninstall entry naming it).

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/crc32.h"
+#include "support/product_names.h"
 #include "wine/wt/registry_snapshot.h"
 
 namespace wt {
@@ -24,7 +25,7 @@ inline std::string OwnershipRecordKey(std::string folder)
                          sizeof upper);
     char id[9];
     snprintf(id, sizeof id, "%08X", (unsigned)Crc32(0, upper, (size_t)n));
-    return std::string("Software\\Molvane\\Installations\\") + id;
+    return std::string(SettingsKeyName) + "\\Installations\\" + id;
 }
 
 // The record's mirror of a key below HKEY_CLASSES_ROOT or HKEY_LOCAL_MACHINE.
@@ -40,8 +41,8 @@ inline std::string EntryValue(char kind, const std::string& name) { return std::
 // Every installation's record in either place, and the count of runs.
 inline void DeleteOwnershipRecords()
 {
-    DeleteTree(HKEY_LOCAL_MACHINE, "Software\\Molvane");
-    DeleteTree(HKEY_CURRENT_USER, "Software\\Molvane\\Installations");
+    DeleteTree(HKEY_LOCAL_MACHINE, SettingsKeyName);
+    DeleteTree(HKEY_CURRENT_USER, std::string(SettingsKeyName) + "\\Installations");
 }
 
 // A value's entry below HKEY_LOCAL_MACHINE; stamp 0 where there is none
