@@ -26,7 +26,10 @@ set(STACK_OPTIONS -mno-stack-arg-probe -fstack-clash-protection -mno-accumulate-
 # Data aligned as the ABI asks: GCC would otherwise align every array of 32
 # bytes or more to 32, padding that nothing here reads with instructions
 # that need it.
-set(DATA_OPTIONS -malign-data=abi)
+# Constants of equal bytes are stored once: the program's names of keys and
+# values repeat across units ("Molvane" names the product, a ProgID and a
+# folder), and nothing compares their addresses.
+set(DATA_OPTIONS -malign-data=abi -fmerge-all-constants)
 set(PRODUCT_COMPILE_OPTIONS -Wall -Wextra ${MOLVANE_OWN_CODE_OPTIONS} -fno-exceptions -fno-rtti
   -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fomit-frame-pointer
   -mpreferred-stack-boundary=2 -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS} ${DATA_OPTIONS})

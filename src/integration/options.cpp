@@ -136,6 +136,7 @@ void ApplyIntegration(const IntegrationOptions& options, char* groupPath)
 // the silent setup.
 __attribute__((noinline)) void ApplySetupChoices(const IntegrationOptions& options, char* groupPath)
 {
+    KeepKeysOpen keep;
     StoreIntegrationOptions(options);
     TEST_STAMP("options stored");
     ApplyIntegration(options, groupPath);

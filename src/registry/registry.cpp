@@ -40,33 +40,80 @@ static const char* CallName(const char* text, RegName& buffer, bool wide)
     return MultiByteToWideChar(CP_ACP, 0, text, -1, buffer.wide, ValueNameCapacity) ? buffer.narrow : NULL;
 }
 
-// Every key the layer writes values into is created or opened here.
-static HKEY CreateKeyForWrite(HKEY root, const char* subPath)
+// While the program works on the registry without waiting for anyone
+// (KeepKeysOpen), keys stay open between the layer's calls: a setup reads
+// and writes several values of one key in a row, and a record's entry is
+// three values of one key, where opening the key for each would cost more
+// than the value. The last keys opened are kept, each with the access it
+// was opened for; no call of the layer holds more than two at once. Every
+// deletion of a key closes them all first, since a handle of a deleted key
+// reads and writes nothing, and so do the start and the end of a stretch: a
+// key another program deleted meanwhile, while a dialog waited, is opened
+// anew. Outside a stretch a kept key is only closed, never used again.
+enum { KeptKeyCount = 4 };
+struct KeptKey {
+    HKEY root, key;
+    REGSAM access;
+    char path[KeyPathCapacity];
+};
+static KeptKey g_kept[KeptKeyCount];
+static unsigned g_nextKept;
+static bool g_keeping;
+
+static void CloseKeptKeys()
+{
+    for (KeptKey& kept : g_kept)
+        if (kept.key) {
+            RegCloseKey(kept.key);
+            kept.key = NULL;
+        }
+}
+
+KeepKeysOpen::KeepKeysOpen()
+{
+    CloseKeptKeys();
+    g_keeping = true;
+}
+
+KeepKeysOpen::~KeepKeysOpen()
+{
+    g_keeping = false;
+    CloseKeptKeys();
+}
+
+// Every key the layer reads or writes values of is opened here; a write
+// creates the key it writes into.
+static HKEY KeyFor(HKEY root, const char* subPath, REGSAM access, bool create = false)
 {
     char path[KeyPathCapacity];
     if (!SettingsKeyPath(root, subPath, path, sizeof path))
         return NULL;
+    for (KeptKey& kept : g_kept)
+        if (g_keeping && kept.key && kept.root == root && kept.access == access && strcmp(kept.path, path) == 0)
+            return kept.key;
     HKEY key;
-    if (RegCreateKeyExA(root, path, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_WRITE, NULL, &key, NULL) != ERROR_SUCCESS)
+    if ((create ? RegCreateKeyExA(root, path, 0, NULL, REG_OPTION_NON_VOLATILE, access, NULL, &key, NULL)
+                : RegOpenKeyExA(root, path, 0, access, &key)) != ERROR_SUCCESS)
         return NULL;
+    KeptKey& kept = g_kept[g_nextKept++ % KeptKeyCount];
+    if (kept.key)
+        RegCloseKey(kept.key);
+    kept.root = root;
+    kept.key = key;
+    kept.access = access;
+    CopyText(kept.path, sizeof kept.path, path);
     return key;
 }
 
-static HKEY OpenKey(HKEY root, const char* subPath, REGSAM access)
-{
-    char path[KeyPathCapacity];
-    if (!SettingsKeyPath(root, subPath, path, sizeof path))
-        return NULL;
-    HKEY key;
-    if (RegOpenKeyExA(root, path, 0, access, &key) != ERROR_SUCCESS)
-        return NULL;
-    return key;
-}
+static HKEY CreateKeyForWrite(HKEY root, const char* subPath) { return KeyFor(root, subPath, KEY_WRITE, true); }
+
+static HKEY OpenKey(HKEY root, const char* subPath, REGSAM access) { return KeyFor(root, subPath, access); }
 
 // Every key the layer deletes is deleted here; name is relative to parent.
 static LONG DeleteKey(HKEY parent, const char* name, bool wide)
 {
     TEST_FAULT_POINT();
+    CloseKeptKeys();
     return REG_CALL(RegDeleteKey, wide)(parent, name);
 }
 
@@ -82,7 +129,6 @@ static bool WriteValue(HKEY root, const char* subPath, const char* valueName, DW
     if (!key)
         return false;
     REG_CALL(RegSetValueEx, wide)(key, name, 0, type, (const BYTE*)data, size);
-    RegCloseKey(key);
     return true;
 }
 
@@ -129,7 +175,6 @@ static LONG ReadValue(HKEY root, const char* subPath, const char* valueName, Reg
         return ERROR_FILE_NOT_FOUND;
     value.size = ValueDataCapacity;
     LONG status = REG_CALL(RegQueryValueEx, wide)(key, name, NULL, &value.type, value.data, &value.size);
-    RegCloseKey(key);
     if (status == ERROR_SUCCESS)
         value.data[value.size] = 0xFF;
     else if (status != ERROR_MORE_DATA)
@@ -231,7 +276,6 @@ bool RegValuesFit(HKEY root, const char* subPath)
     if (!key)
         return true;
     bool fit = ValuesFit(key, NtFamily());
-    RegCloseKey(key);
     return fit;
 }
 
@@ -255,9 +299,6 @@ bool CopyRegValues(HKEY fromRoot, const char* from, HKEY toRoot, const char* to)
              REG_CALL(RegSetValueEx, wide)(target, name.narrow, 0, value.type, value.data, value.size) ==
                  ERROR_SUCCESS;
     }
-    if (target)
-        RegCloseKey(target);
-    RegCloseKey(source);
     return ok;
 }
 
@@ -278,7 +319,6 @@ void DeleteRegValues(HKEY root, const char* subPath)
         if (status != ERROR_SUCCESS || REG_CALL(RegDeleteValue, wide)(key, name.narrow) != ERROR_SUCCESS)
             ++index;
     }
-    RegCloseKey(key);
 }
 
 bool DeleteRegValueIfWritten(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data,
@@ -309,7 +349,6 @@ static bool CountContents(HKEY root, const char* subPath, DWORD& subKeys, DWORD&
         return false;
     bool ok = RegQueryInfoKeyA(key, NULL, NULL, NULL, &subKeys, NULL, NULL, &values, NULL, NULL, NULL, NULL) ==
               ERROR_SUCCESS;
-    RegCloseKey(key);
     return ok;
 }
 
@@ -325,7 +364,6 @@ bool RegSubKeyAt(HKEY root, const char* subPath, DWORD index, char* name, DWORD 
     if (!key)
         return false;
     bool ok = RegEnumKeyExA(key, index, name, &capacity, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
-    RegCloseKey(key);
     return ok;
 }
 
@@ -335,7 +373,6 @@ bool RegValueNameAt(HKEY root, const char* subPath, DWORD index, char* name, DWO
     if (!key)
         return false;
     bool ok = RegEnumValueA(key, index, name, &capacity, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
-    RegCloseKey(key);
     return ok;
 }
 
@@ -344,7 +381,6 @@ bool RegKeyWritable(HKEY root, const char* subPath)
     HKEY key = CreateKeyForWrite(root, subPath);
     if (!key)
         return false;
-    RegCloseKey(key);
     return true;
 }
 
@@ -433,7 +469,6 @@ void DeleteRegValue(HKEY root, const char* subPath, const char* valueName)
         return;
     TEST_FAULT_POINT();
     RegDeleteValueA(key, valueName);
-    RegCloseKey(key);
 }
 
 bool RegKeyExists(HKEY root, const char* subPath)
@@ -441,7 +476,6 @@ bool RegKeyExists(HKEY root, const char* subPath)
     HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
     if (!key)
         return false;
-    RegCloseKey(key);
     return true;
 }
 

@@ -31,6 +31,14 @@ struct RegValueData {
     BYTE data[ValueDataCapacity + 1];
 };
 
+// For as long as one lives, keys the layer opened stay open for its next
+// calls: for a stretch of work on the registry that waits for nobody, no
+// dialog or message in it.
+struct KeepKeysOpen {
+    KeepKeysOpen();
+    ~KeepKeysOpen();
+};
+
 // False when the composed path would not fit capacity bytes.
 bool SettingsKeyPath(HKEY root, const char* subPath, char* path, size_t capacity);
 

@@ -199,7 +199,10 @@ int Uninstall()
         return ExitNoList;
     }
 
-    RemoveIntegration();
+    {
+        KeepKeysOpen keep;
+        RemoveIntegration();
+    }
     // The language module's file is in the list; it must not be in use.
     TheExtResource().Release();
 

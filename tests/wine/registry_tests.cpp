@@ -741,3 +741,45 @@ TEST_F(Registry, AValueGoesOnlyWhileItHoldsExactlyWhatTheProgramWrote)
 }
 
 }  // namespace
+
+// Keys kept open for the next calls never stand in for a key that is gone:
+// one the layer deleted, or one another program deleted outside the stretch
+// the keys were kept in, is created anew by the next write.
+TEST_F(Registry, KeysKeptOpenNeverOutliveTheirKey)
+{
+    auto valuesOf = [](const char* sub) {
+        std::set<std::string> names;
+        wt::RegSnapshot now = wt::Snapshot(HKEY_CURRENT_USER, Settings);
+        for (auto& value : now[Lower(Below(sub))])
+            names.insert(value.first);
+        return names;
+    };
+    {
+        KeepKeysOpen keep;
+        ASSERT_TRUE(WriteRegString(HKEY_CURRENT_USER, "Kept", "A", "1"));
+        EXPECT_EQ(0u, ReadRegDword(HKEY_CURRENT_USER, "Kept", "A", 0));
+        DeleteRegKeyTree(HKEY_CURRENT_USER, "Kept");
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Kept"));
+        ASSERT_TRUE(WriteRegString(HKEY_CURRENT_USER, "Kept", "B", "2"));
+        EXPECT_EQ((std::set<std::string>{"B"}), valuesOf("Kept"));
+        DeleteRegKeyWithDefault(HKEY_CURRENT_USER, "Kept");
+        DeleteRegValue(HKEY_CURRENT_USER, "Kept", "B");
+        DeleteRegKeyIfEmpty(HKEY_CURRENT_USER, "Kept");
+        ASSERT_TRUE(WriteRegDword(HKEY_CURRENT_USER, "Kept", "C", 3));
+        EXPECT_EQ(3u, ReadRegDword(HKEY_CURRENT_USER, "Kept", "C", 0));
+        EXPECT_EQ((std::set<std::string>{"C"}), valuesOf("Kept"));
+        // More keys than are kept, then a copy between two of them.
+        for (const char* sub : {"K1", "K2", "K3", "K4", "K5"})
+            ASSERT_TRUE(WriteRegString(HKEY_CURRENT_USER, sub, sub, sub));
+        ASSERT_TRUE(CopyRegValues(HKEY_CURRENT_USER, "K1", HKEY_CURRENT_USER, "K5"));
+        EXPECT_EQ((std::set<std::string>{"K1", "K5"}), valuesOf("K5"));
+    }
+    // Deleted behind the layer's back once the stretch is over.
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CURRENT_USER, Below("Kept").c_str()));
+    ASSERT_TRUE(WriteRegDword(HKEY_CURRENT_USER, "Kept", "D", 4));
+    EXPECT_EQ((std::set<std::string>{"D"}), valuesOf("Kept"));
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyA(HKEY_CURRENT_USER, Below("Kept").c_str()));
+    KeepKeysOpen keep;
+    ASSERT_TRUE(WriteRegDword(HKEY_CURRENT_USER, "Kept", "E", 5));
+    EXPECT_EQ((std::set<std::string>{"E"}), valuesOf("Kept"));
+}
