@@ -378,6 +378,10 @@ bool TakeValue(HKEY root, const char* key, const char* name, DWORD type, const v
     LONG now = ReadRegValue(root, key, name, g_current);
     bool recorded = ReadRegDword(r, mirror, e.Of('R'), 0) != 0;
     bool fresh = !recorded || !SameValue(now, g_current, ReadRegValue(r, mirror, e.Of('W'), g_written), g_written);
+    // The value holds what this installation wrote and is to hold: the
+    // entry and the value stay as they are.
+    if (!fresh && (data ? ValueHoldsWritten(g_current, type, data, size) : now == ERROR_FILE_NOT_FOUND))
+        return true;
     if (fresh) {
         // What is there is another program's, or nothing. A value larger
         // than a record holds is left as it is. Nothing taken from nothing

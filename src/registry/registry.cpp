@@ -321,8 +321,7 @@ void DeleteRegValues(HKEY root, const char* subPath)
     }
 }
 
-bool DeleteRegValueIfWritten(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data,
-                             DWORD size)
+bool ValueHoldsWritten(const RegValueData& stored, DWORD type, const void* data, DWORD size)
 {
     // A text is stored as the narrow calls convert it; the wide calls read
     // it back as that conversion.
@@ -333,9 +332,14 @@ bool DeleteRegValueIfWritten(HKEY root, const char* subPath, const char* valueNa
             return false;
         data = text;
     }
+    return stored.type == type && stored.size == size && memcmp(stored.data, data, size) == 0;
+}
+
+bool DeleteRegValueIfWritten(HKEY root, const char* subPath, const char* valueName, DWORD type, const void* data,
+                             DWORD size)
+{
     RegValueData stored;
-    if (ReadRegValue(root, subPath, valueName, stored) != ERROR_SUCCESS || stored.type != type ||
-        stored.size != size || memcmp(stored.data, data, size) != 0)
+    if (ReadRegValue(root, subPath, valueName, stored) != ERROR_SUCCESS || !ValueHoldsWritten(stored, type, data, size))
         return false;
     DeleteRegValue(root, subPath, valueName);
     return true;

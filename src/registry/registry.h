@@ -80,6 +80,10 @@ bool RegValuesFit(HKEY root, const char* subPath);
 bool CopyRegValues(HKEY fromRoot, const char* from, HKEY toRoot, const char* to);
 // Deletes every value of the key, the default value included; sub-keys stay.
 void DeleteRegValues(HKEY root, const char* subPath);
+// The value, as ReadRegValue gave it, holds exactly what the writes above
+// store with this type and these bytes (a REG_SZ text with its terminator,
+// as WriteRegString stores it).
+bool ValueHoldsWritten(const RegValueData& stored, DWORD type, const void* data, DWORD size);
 // Deletes the value only while it holds exactly what the program stored
 // with this type and these bytes (a REG_SZ text with its terminator, as
 // WriteRegString stores it); true when it was deleted.
