@@ -10,13 +10,6 @@
 #include "support/text.h"
 #include "support/product_names.h"
 
-// The current directory; false when it does not fit 1024 bytes.
-static bool CurrentFolder(char* folder)
-{
-    DWORD n = GetCurrentDirectoryA(PathCapacity, folder);
-    return n != 0 && n < PathCapacity;
-}
-
 // A file of the installation folder (the current directory). A drive's
 // root already ends in a backslash and gets no second one.
 static bool InstalledFile(char* path, const char* name)

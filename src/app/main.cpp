@@ -10,6 +10,7 @@
 #include "res/resource_ids.h"
 #include "support/com_session.h"
 #include "support/exit_codes.h"
+#include "support/platform.h"
 #include "support/product_names.h"
 #include "support/test_hooks.h"
 #include "support/text.h"
@@ -33,16 +34,32 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
     CommandLineChoice choice = ParseCommandLine(commandLine ? commandLine : "");
     SilentMode = choice.silent;
     int code = ExitDone;
-    // One setup or uninstall at a time; the removal script's calls pass.
     bool setup = choice.mode == RunMode::Setup;
+    bool changes = setup || choice.mode == RunMode::Uninstall;
     unsigned long claimWait = setup && SilentMode ? SilentClaimWaitMs : 0;
-    if ((setup || choice.mode == RunMode::Uninstall) && !ClaimSingleInstance(claimWait)) {
-        // A second one started by the user brings the first to the front;
-        // one that holds the claim without a window is named.
-        if (!SilentMode && !BringClaimHolderToFront())
-            ShowMessage(LoadMessage(IDS_ALREADY_RUNNING), setup ? IDS_DISPLAY_NAME : IDS_UNINSTALL_CAPTION,
-                        MB_ICONINFORMATION);
+    char executable[PathCapacity];
+    unsigned message = 0, icon = MB_ICONERROR;
+    // Its own path names the installation in every value, link and
+    // deletion: one that names no file exactly (on the NT family, a name the
+    // ANSI code page lacks a character of, or holds only by a best fit,
+    // which may be another installation's) changes nothing.
+    if (changes && !ModulePath(executable)) {
+        code = ExitUnusableFolder;
+        message = IDS_UNUSABLE_FOLDER;
+    }
+    // One setup or uninstall at a time; the removal script's calls pass.
+    // A second one started by the user brings the first to the front; one
+    // that holds the claim without a window is named.
+    else if (changes && !ClaimSingleInstance(claimWait)) {
         code = ExitClaimHeld;
+        if (!SilentMode && !BringClaimHolderToFront()) {
+            message = IDS_ALREADY_RUNNING;
+            icon = MB_ICONINFORMATION;
+        }
+    }
+    if (code != ExitDone) {
+        if (message && !SilentMode)
+            ShowMessage(LoadMessage(message), setup ? IDS_DISPLAY_NAME : IDS_UNINSTALL_CAPTION, icon);
         choice.mode = RunMode::Nothing;
     }
     // COM is started where a mode first needs it (support/com_session.h).

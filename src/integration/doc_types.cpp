@@ -37,8 +37,7 @@ void RegisterAppPath()
     char path[PathCapacity];
     if (MainProgramPath(path))
         TakeString(HKEY_LOCAL_MACHINE, AppPathKey, "", path);
-    DWORD n = GetCurrentDirectoryA(sizeof path, path);
-    if (n > 0 && n < sizeof path)
+    if (CurrentFolder(path))
         TakeString(HKEY_LOCAL_MACHINE, AppPathKey, "Path", path);
 }
 

@@ -21,6 +21,7 @@
     X(IDS_RECOVERY_TYPE, 5111)     \
     X(IDS_ALREADY_RUNNING, 5112)   \
     X(IDS_NO_SETUP_DIALOG, 5113)   \
+    X(IDS_UNUSABLE_FOLDER, 5114)   \
     /* end of the list */
 
 #ifndef RC_INVOKED

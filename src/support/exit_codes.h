@@ -15,4 +15,7 @@ enum ExitCode {
     // The removal script could not be written or started; the user was
     // told what is left (IDS_UNINSTALL_DONE and IDS_DELETE_BY_HAND).
     ExitNoScript = 4,
+    // Its own path names no file exactly or does not fit
+    // (IDS_UNUSABLE_FOLDER); nothing was changed.
+    ExitUnusableFolder = 5,
 };

@@ -1,5 +1,6 @@
 #include "support/platform.h"
 
+#include <string.h>
 #include <windows.h>
 
 #include "support/test_hooks.h"
@@ -55,14 +56,39 @@ int CompareNoCase(const char* a, const char* b)
     return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | SORT_STRINGSORT, a, -1, b, -1) - 2;
 }
 
+bool ExactAnsiPath(const wchar_t* wide, unsigned long length, char* path)
+{
+    WCHAR back[PathCapacity];
+    int size = length && length < PathCapacity
+                   ? WideCharToMultiByte(CP_ACP, 0, wide, (int)length + 1, path, PathCapacity, NULL, NULL)
+                   : 0;
+    bool exact = size && MultiByteToWideChar(CP_ACP, 0, path, size, back, PathCapacity) == (int)length + 1 &&
+                 memcmp(back, wide, (length + 1) * sizeof(WCHAR)) == 0;
+    if (!exact)
+        path[0] = '\0';
+    return exact;
+}
+
 bool ModulePath(char* path)
 {
+    if (NtFamily()) {
+        WCHAR wide[PathCapacity];
+        return ExactAnsiPath(wide, GetModuleFileNameW(NULL, wide, PathCapacity), path);
+    }
     DWORD n = GetModuleFileNameA(NULL, path, PathCapacity);
     if (n == 0 || n >= PathCapacity) {
         path[0] = '\0';
         return false;
     }
     return true;
+}
+
+// The current directory as the program entered it (Uninstall) or found it:
+// the narrow call gives it as it was set.
+bool CurrentFolder(char* path)
+{
+    DWORD n = GetCurrentDirectoryA(PathCapacity, path);
+    return n != 0 && n < PathCapacity;
 }
 
 bool SiblingPath(char* path, const char* name)

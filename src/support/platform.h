@@ -17,8 +17,17 @@ bool MeOr2000OnWard();
 
 int CompareNoCase(const char* a, const char* b);
 
-// Full path of the running executable into a 1024-byte buffer.
+// The paths the system gives the program, each into a 1024-byte buffer. On
+// the NT family they are asked in UTF-16 and given in the ANSI code page
+// only where that form names the same file: converted back it is the same
+// name, no character replaced by a default or a best fit (which may name
+// another file that exists). Otherwise, as for a path that does not fit,
+// they are false and leave "" in path.
+bool ExactAnsiPath(const wchar_t* wide, unsigned long length, char* path);
+// The running executable.
 bool ModulePath(char* path);
+// The current directory; false when it does not fit.
+bool CurrentFolder(char* path);
 // The running executable's path with its file name replaced by name; false
 // (and nothing usable in path) when it does not fit.
 bool SiblingPath(char* path, const char* name);

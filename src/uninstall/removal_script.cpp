@@ -51,12 +51,11 @@ static bool Interpreter(char* path)
 static bool Compose(const char* executable, char* script, char* text, size_t* length, char* command)
 {
     char folder[PathCapacity];
-    DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
-    if (n == 0 || n >= sizeof folder)
+    if (!CurrentFolder(folder))
         return false;
     // The temporary folder ends in a backslash.
     char temp[PathCapacity];
-    n = GetTempPathA(sizeof temp, temp);
+    DWORD n = GetTempPathA(sizeof temp, temp);
     if (n == 0 || n >= sizeof temp || !CopyText(script, PathCapacity, temp) ||
         !AppendText(script, PathCapacity, RemovalScriptFile))
         return false;

@@ -149,10 +149,9 @@ int Uninstall()
     // program knows no installation folder: no list to open, nothing it may
     // delete, and no folder to name the list by in message 5108. It ends as
     // for a list that cannot be opened, without a word. Neither comes about
-    // when Windows starts the program: GetModuleFileNameA gives a full path,
-    // and no program is started from a path of 1024 bytes or more (under
-    // Wine, CreateProcess refuses such a path or does not return), so no
-    // test can provoke it from outside.
+    // when Windows starts the program: a path that is not whole is refused
+    // before (WinMain), and the system gives a full path, so no test can
+    // provoke it from outside.
     if (!ModulePath(executable) || !InstallationFolderOf(executable, folder, sizeof folder) ||
         !AppendPathSeparatorBounded(folder, sizeof folder))
         return ExitNoList;

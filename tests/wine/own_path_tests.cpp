@@ -1,0 +1,224 @@
+// wine-versions: win10 winxp
+// wine-locales: en_US.UTF-8 zh_CN.UTF-8
+// The program in an installation folder whose name the ANSI code page
+// cannot hold exactly: one with characters the page lacks, and one whose
+// best fit is the name of another installation's folder. The setup and the
+// uninstall change nothing then, say so, and end with 5; the other
+// installation stays as it was. A name the page holds is integrated as it
+// is, read back through the wide calls. Folders, copies and runs go
+// through the wide calls here, so that the names are the true ones.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wine/wt/wine_test.h"
+
+namespace {
+
+std::wstring Wide(const std::string& utf8)
+{
+    std::wstring w(utf8.size() + 1, L'\0');
+    w.resize(MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], (int)w.size()) - 1);
+    return w;
+}
+
+std::string Utf8(const std::wstring& w)
+{
+    std::string s(w.size() * 3 + 1, '\0');
+    s.resize(WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], (int)s.size(), NULL, NULL) - 1);
+    return s;
+}
+
+// The name the ANSI form of a name stands for: the name itself where the
+// code page holds it, another one where a character went by a best fit or
+// a default.
+std::wstring AnsiNamed(const std::wstring& w)
+{
+    char narrow[1024];
+    WCHAR back[1024];
+    WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, narrow, sizeof narrow, NULL, NULL);
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, back, 1024);
+    return back;
+}
+
+void MakeFolders(const std::wstring& path)
+{
+    for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+        CreateDirectoryW(path.substr(0, at).c_str(), NULL);
+    CreateDirectoryW(path.c_str(), NULL);
+}
+
+void Install(const std::wstring& folder)
+{
+    MakeFolders(folder);
+    std::wstring from = Wide(wt::ReleaseDir()) + L"\\";
+    for (const wchar_t* name : {L"Uninstall.exe", L"Molvane.exe", L"xqvext.dll"})
+        ASSERT_TRUE(CopyFileW((from + name).c_str(), (folder + L"\\" + name).c_str(), FALSE)) << Utf8(folder);
+    std::string list = "Molvane.exe\r\nxqvext.dll\r\n";
+    HANDLE file = CreateFileW((folder + L"\\Uninstall.lst").c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written;
+    WriteFile(file, list.data(), (DWORD)list.size(), &written, NULL);
+    CloseHandle(file);
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+struct Started {
+    PROCESS_INFORMATION pi{};
+    ~Started()
+    {
+        if (!pi.hProcess)
+            return;
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(pi.hProcess, 99);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    DWORD Wait(DWORD ms)
+    {
+        DWORD code = STILL_ACTIVE;
+        if (WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0)
+            GetExitCodeProcess(pi.hProcess, &code);
+        return code;
+    }
+};
+
+bool Start(Started& run, const std::wstring& folder, const wchar_t* switches)
+{
+    std::wstring command = L"\"" + folder + L"\\Uninstall.exe\"" + switches;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessW(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, folder.c_str(), &startup, &run.pi);
+}
+
+DWORD RunIn(const std::wstring& folder, const wchar_t* switches)
+{
+    Started run;
+    return Start(run, folder, switches) ? run.Wait(60000) : (DWORD)-1;
+}
+
+// What a setup or an uninstall may change: below HKEY_CLASSES_ROOT the
+// extensions, the product's types and shell extension and the handler
+// keys it writes into (the rest of it, the large class and interface
+// trees, is left out, for time); the machine's Windows keys and the
+// product's own.
+struct Machine {
+    std::map<std::string, wt::RegSnapshot> trees;
+};
+Machine Now()
+{
+    std::vector<std::pair<HKEY, std::string>> roots = {
+        {HKEY_CLASSES_ROOT, "*"},
+        {HKEY_CLASSES_ROOT, "Folder"},
+        {HKEY_CLASSES_ROOT, "Drive"},
+        {HKEY_CLASSES_ROOT, "Directory"},
+        {HKEY_CLASSES_ROOT, "exefile"},
+        {HKEY_CLASSES_ROOT, "CLSID\\{5C1E7A42-3B9D-4F60-A2C8-71D4E09B6F35}"},
+        {HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion"},
+        {HKEY_LOCAL_MACHINE, "Software\\Molvane"},
+        {HKEY_CURRENT_USER, "Software\\Molvane"},
+    };
+    WCHAR name[256];
+    for (DWORD i = 0, n = 256; RegEnumKeyExW(HKEY_CLASSES_ROOT, i, name, &n, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
+         ++i, n = 256)
+        if (name[0] == L'.' || _wcsnicmp(name, L"Molvane", 7) == 0)
+            roots.push_back({HKEY_CLASSES_ROOT, Utf8(name)});
+    Machine m;
+    for (auto& [root, path] : roots)
+        m.trees[std::to_string((ULONG_PTR)root) + path] = wt::ExactSnapshot(root, path);
+    return m;
+}
+std::string Diff(const Machine& before, const Machine& after)
+{
+    std::string diff;
+    for (auto& [path, tree] : after.trees) {
+        auto was = before.trees.find(path);
+        diff += was == before.trees.end() ? "new: " + path + "\n" : wt::Diff(was->second, tree);
+    }
+    return diff;
+}
+
+// The program's own text of the message; without its language module,
+// which it loads from its folder only by an exact name, it shows that text
+// as the run's code page holds it.
+const char UnusableFolderText[] =
+    u8"Molvane 文件夹的名称含有本系统代码页所没有的字符。请将 Molvane 移到其他文件夹。";
+
+// Folders whose names the run's code page may lack a character of: Cyrillic
+// (in 936, not in 1252), a macron (in 936 by its pinyin, not in 1252) and a
+// double acute (in neither). Each lies beside the folder its best fit names.
+const char* const Names[] = {u8"C:\\Программы\\Molvane", u8"C:\\Program Files\\Molvāne", u8"C:\\Program Files\\Molvőne"};
+
+class OwnPath : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        folder = Wide(GetParam());
+        twin = AnsiNamed(folder);
+        exact = twin == folder;
+    }
+    std::wstring folder, twin;
+    bool exact = false;
+};
+
+// Refused: the setup, silent and with its dialog, and the uninstall change
+// nothing, in this installation or in the one its best fit names; with a
+// user, a message says why.
+TEST_P(OwnPath, ANameTheCodePageLacksIsRefusedAndTouchesNoOtherInstallation)
+{
+    if (exact)
+        GTEST_SKIP() << "the run's code page holds " << GetParam();
+    Install(folder);
+    // The installation the best fit names, set up as usual.
+    bool twinInstalled = twin.find(L'?') == std::wstring::npos;
+    if (twinInstalled) {
+        Install(twin);
+        ASSERT_EQ(0u, RunIn(twin, L" /setup /s")) << Utf8(twin);
+    }
+    Machine before = Now();
+    EXPECT_EQ(5u, RunIn(folder, L" /setup /s"));
+    EXPECT_EQ("", Diff(before, Now()));
+    for (const wchar_t* switches : {L"", L" /setup"}) {
+        Started run;
+        ASSERT_TRUE(Start(run, folder, switches));
+        HWND box = wt::WaitForWindow(run.pi.dwProcessId, "#32770");
+        ASSERT_TRUE(box != NULL) << "no message for \"" << Utf8(switches) << "\"";
+        EXPECT_EQ(wt::Acp(UnusableFolderText), wt::MessageBoxText(box));
+        wt::Screenshot(box, std::string("own-path-refused") + (switches[0] ? "-setup" : "-uninstall"));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(5u, run.Wait(10000));
+    }
+    EXPECT_EQ("", Diff(before, Now()));
+    for (const wchar_t* name : {L"\\Uninstall.exe", L"\\Molvane.exe", L"\\xqvext.dll", L"\\Uninstall.lst"}) {
+        EXPECT_TRUE(Exists(folder + name)) << Utf8(name);
+        if (twinInstalled)
+            EXPECT_TRUE(Exists(twin + name)) << Utf8(twin + name);
+    }
+}
+
+// Held exactly by the code page: integrated as it is, the open command and
+// the uninstall entry naming the true folder.
+TEST_P(OwnPath, ANameTheCodePageHoldsIsIntegratedAsItIs)
+{
+    if (!exact)
+        GTEST_SKIP() << "the run's code page lacks a character of " << GetParam();
+    Install(folder);
+    ASSERT_EQ(0u, RunIn(folder, L" /setup /s"));
+    wt::RegValue command, entry;
+    ASSERT_TRUE(wt::ExactRead(HKEY_CLASSES_ROOT, "Molvane\\shell\\open\\command", "", &command));
+    EXPECT_EQ(wt::StoredSz("\"" + Utf8(folder) + "\\Molvane.exe\" \"%1\"").data, command.data);
+    ASSERT_TRUE(wt::ExactRead(HKEY_LOCAL_MACHINE,
+                              "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Molvane archiver",
+                              "UninstallString", &entry));
+    EXPECT_EQ(wt::StoredSz("\"" + Utf8(folder) + "\\Uninstall.exe\"").data, entry.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, OwnPath, ::testing::ValuesIn(Names));
+
+}  // namespace
