@@ -85,7 +85,7 @@ TEST_F(Messages, OwnTableHoldsTheShippedTexts)
         {5107, u8"继续卸载 Molvane 吗？"}, {5108, u8"无法打开列表文件 %s"}, {5109, u8"Molvane 档案文件"},
         {5110, u8"Molvane ZIP 档案文件"}, {5111, u8"XQV 恢复卷"},
         {5112, u8"另一个 Molvane 安装或卸载程序正在运行。"}, {5113, u8"无法显示 Molvane 安装对话框。"},
-        {5114, u8"Molvane 文件夹的名称含有本系统代码页所没有的字符。请将 Molvane 移到其他文件夹。"},
+        {5114, u8"Molvane 文件夹名称含有本系统代码页所没有的字符。请将它移到其他文件夹。"},
     };
     std::vector<int> ids;
     for (auto& row : table)

@@ -148,7 +148,7 @@ std::string Diff(const Machine& before, const Machine& after)
 // which it loads from its folder only by an exact name, it shows that text
 // as the run's code page holds it.
 const char UnusableFolderText[] =
-    u8"Molvane 文件夹的名称含有本系统代码页所没有的字符。请将 Molvane 移到其他文件夹。";
+    u8"Molvane 文件夹名称含有本系统代码页所没有的字符。请将它移到其他文件夹。";
 
 // Folders whose names the run's code page may lack a character of: Cyrillic
 // (in 936, not in 1252), a macron (in 936 by its pinyin, not in 1252) and a

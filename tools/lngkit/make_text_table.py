@@ -92,7 +92,7 @@ def parse(preprocessed):
         j += 1
 
     while j < len(toks):
-        if toks[j][0] == "name" and j + 1 < len(toks) and toks[j + 1] == ("name", "DIALOGEX"):
+        if toks[j][0] == "name" and j + 1 < len(toks) and toks[j + 1] in (("name", "DIALOG"), ("name", "DIALOGEX")):
             dialog = {"name": toks[j][1], "caption": "", "controls": []}
             while toks[j] != ("name", "BEGIN"):
                 if toks[j] == ("name", "CAPTION"):

@@ -42,7 +42,8 @@ DialogScreen ReadDialogScreen(HWND dialog)
     screen.caption = Text(dialog);
     HWND first = GetWindow(dialog, GW_CHILD);
     for (HWND child = first; child;) {
-        screen.controls.push_back({GetDlgCtrlID(child), Text(child)});
+        // The dialogs' templates hold 16-bit ids: a static's -1 is 0xFFFF.
+        screen.controls.push_back({(short)GetDlgCtrlID(child), Text(child)});
         child = GetWindow(child, GW_HWNDNEXT);
         if (child == first)
             break;
