@@ -16,19 +16,20 @@
 // The interpreter reads a batch file in the OEM code page, while the system
 // gives this program its paths in the ANSI one. A path goes into the script
 // converted exactly; where it has no exact form there (or the interpreter
-// would read it as another name), its short form is tried the same way.
-static bool InterpreterForm(const char* path, const LeadByteTable& oem, char* out, size_t capacity)
+// would read it as another name), its short form is tried the same way. The
+// short form comes first where asked: it keeps the 95 family's lines short.
+static bool InterpreterForm(const char* path, const LeadByteTable& oem, char* out, size_t capacity, bool shortFirst)
 {
     char shortPath[PathCapacity];
-    for (const char* form = path;; form = shortPath) {
-        if (ConvertExactly(CP_ACP, CP_OEMCP, form, out, capacity) && ScriptPathRefusal(out, oem) == PathRefusal::None)
+    DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
+    const char* forms[2] = {path, n && n < sizeof shortPath ? shortPath : NULL};
+    for (int i = 0; i < 2; ++i) {
+        const char* form = forms[i ^ shortFirst];
+        if (form && ConvertExactly(CP_ACP, CP_OEMCP, form, out, capacity) &&
+            ScriptPathRefusal(out, oem) == PathRefusal::None)
             return true;
-        if (form == shortPath)
-            return false;
-        DWORD n = GetShortPathNameA(path, shortPath, sizeof shortPath);
-        if (n == 0 || n >= sizeof shortPath)
-            return false;
     }
+    return false;
 }
 
 // COMSPEC, or when it is unset or empty the system's own interpreter.
@@ -65,19 +66,21 @@ static bool Compose(const char* executable, char* script, char* text, size_t* le
     char executableForm[PathCapacity];
     char folderForm[PathCapacity];
     char scriptForm[PathCapacity];
-    // The script's own name is ASCII, the same in every OEM code page.
-    if (!InterpreterForm(executable, oem, executableForm, sizeof executableForm) ||
-        !InterpreterForm(folder, oem, folderForm, sizeof folderForm) ||
-        !InterpreterForm(temp, oem, scriptForm, sizeof scriptForm) ||
-        !AppendText(scriptForm, sizeof scriptForm, RemovalScriptFile))
-        return false;
-
     char interpreter[PathCapacity];
     bool nt = NtFamily();
-    return Interpreter(interpreter) &&
-           ComposeRemovalScript(text, RemovalScriptCapacity, nt, oem, executableForm, folderForm, scriptForm,
-                                length) &&
-           ComposeInterpreterCommand(command, InterpreterCommandCapacity, nt, interpreter, script);
+    // The paths as they are, then, for a line the 95 family's interpreter
+    // would cut, by their short forms. The script's own name is ASCII, the
+    // same in every OEM code page.
+    for (int shortFirst = 0; shortFirst < 2 - nt; ++shortFirst)
+        if (InterpreterForm(executable, oem, executableForm, sizeof executableForm, shortFirst) &&
+            InterpreterForm(folder, oem, folderForm, sizeof folderForm, shortFirst) &&
+            InterpreterForm(temp, oem, scriptForm, sizeof scriptForm, shortFirst) &&
+            AppendText(scriptForm, sizeof scriptForm, RemovalScriptFile) &&
+            ComposeRemovalScript(text, RemovalScriptCapacity, nt, oem, executableForm, folderForm, scriptForm,
+                                 length))
+            return Interpreter(interpreter) &&
+                   ComposeInterpreterCommand(command, InterpreterCommandCapacity, nt, interpreter, script);
+    return false;
 }
 
 // A script that could not be written whole is removed: a cut-off line

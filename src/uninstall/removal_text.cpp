@@ -126,6 +126,12 @@ bool ComposeRemovalScript(char* dst, size_t capacity, bool ntFamily, const LeadB
     for (int attempt = 0; attempt < 5; ++attempt)
         w.Expand("del \1\r\nrd \2\r\nif not exist \1 goto done\r\n", paths);
     w.Expand(":done\r\nif exist \1 \1 /warning\r\ndel \3", paths);
+    // The 95 family's interpreter reads a line of a batch file into 127
+    // bytes and drops the rest: a longer line would be another command.
+    size_t line = 0;
+    for (size_t i = 0; !ntFamily && i < w.used; ++i)
+        if ((line = dst[i] == '\n' ? 0 : line + (dst[i] != '\r')) > Batch95LineLimit)
+            w.ok = false;
     return w.Finish(length);
 }
 

@@ -9,6 +9,9 @@
 #include "support/text.h"
 
 enum {
+    // The longest line of a batch file the 95 family's interpreter reads
+    // whole, in bytes without its line end.
+    Batch95LineLimit = 127,
     // Nineteen quoted paths, each up to 1023 bytes with every '%' doubled,
     // and the fixed text around them.
     RemovalScriptCapacity = 19 * (2 * PathCapacity + 2) + 512,
@@ -54,8 +57,8 @@ PathRefusal CommandPathRefusal(const char* path);
 // The whole script: the starting line of the family, the retry block five
 // times and the end, without a line end after the last line. The paths are
 // in the interpreter's code page, which codePage describes. length gets the
-// byte count. False, with dst empty, when a path is refused or the text does
-// not fit.
+// byte count. False, with dst empty, when a path is refused, the text does
+// not fit, or a line of the 95 family's script would pass Batch95LineLimit.
 bool ComposeRemovalScript(char* dst, size_t capacity, bool ntFamily, const LeadByteTable& codePage,
                           const char* executable, const char* folder, const char* script, size_t* length);
 

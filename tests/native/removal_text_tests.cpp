@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,50 @@ TEST_F(RemovalScript, InterpreterCommandLineRefusedNotTruncated)
     }
     EXPECT_EQ("", Command(false, "C:\\a\"b\\cmd.exe", "C:\\x.bat", InterpreterCommandCapacity, &ok));
     EXPECT_FALSE(ok);
+}
+
+}  // namespace
+
+namespace {
+
+// The 95 family's interpreter reads 127 bytes of a line: the warning line,
+// "if exist" with the executable's path quoted twice, is the longest, 2·L+23
+// bytes for a path of L bytes; "rd" and the last "del" take the folder and
+// the script. A script with a longer line is refused whole; the NT family's
+// interpreter reads any of them.
+TEST_F(RemovalScript, The95FamilysLinesStayWithinWhatItsInterpreterReads)
+{
+    const struct {
+        size_t exeLength, folderLength, scriptLength;
+        bool win95Done;
+    } cases[] = {
+        {52, 30, 30, true},    // the warning line: 127 bytes
+        {53, 30, 30, false},   // 129 bytes
+        {52, 122, 30, true},   // rd "F": 127 bytes
+        {52, 123, 30, false},  // 128 bytes
+        {52, 30, 121, true},   // del "S": 127 bytes
+        {52, 30, 122, false},  // 128 bytes
+        {200, 200, 200, false},
+    };
+    for (const auto& c : cases) {
+        std::string exe = "C:\\" + std::string(c.exeLength - 3, 'e');
+        std::string folder = "C:\\" + std::string(c.folderLength - 3, 'f');
+        std::string script = "C:\\" + std::string(c.scriptLength - 3, 's');
+        SCOPED_TRACE(std::to_string(c.exeLength) + " " + std::to_string(c.folderLength) + " " +
+                     std::to_string(c.scriptLength));
+        bool ok = false;
+        EXPECT_EQ(Expected(true, exe, folder, script), Script(true, exe.c_str(), folder.c_str(), script.c_str(), &ok));
+        EXPECT_TRUE(ok);
+        std::string text = Script(false, exe.c_str(), folder.c_str(), script.c_str(), &ok);
+        EXPECT_EQ(c.win95Done, ok);
+        EXPECT_EQ(c.win95Done ? Expected(false, exe, folder, script) : "", text);
+        size_t longest = 0;
+        for (size_t at = 0, end; at < text.size(); at = end + 2) {
+            end = std::min(text.find("\r\n", at), text.size());
+            longest = std::max(longest, end - at);
+        }
+        EXPECT_EQ(c.win95Done ? 127u : 0u, longest);
+    }
 }
 
 }  // namespace

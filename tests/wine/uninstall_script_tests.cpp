@@ -8,6 +8,7 @@
 // its bytes are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "wine/wt/uninstall_harness.h"
@@ -152,6 +153,55 @@ TEST(RemovalScript, FolderNamesCarriedOrTold)
         }
         EXPECT_TRUE(wt::FileExists(box.Exe()));
         EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
+    }
+}
+
+std::string ShortForm(const std::string& path)
+{
+    char buffer[MAX_PATH];
+    DWORD n = GetShortPathNameA(path.c_str(), buffer, sizeof buffer);
+    return n && n < sizeof buffer ? buffer : "";
+}
+
+std::string LongForm(const std::string& path)
+{
+    char buffer[MAX_PATH];
+    DWORD n = GetLongPathNameA(path.c_str(), buffer, sizeof buffer);
+    return n && n < sizeof buffer ? buffer : "";
+}
+
+// Installation folders of 22, 60 and 120 bytes. The 95 family's interpreter
+// reads 127 bytes of a line, so its script names the paths by their short
+// forms where a line of the long ones would be longer, and each still
+// names the same file; the NT family's keeps the long forms.
+TEST(RemovalScript, The95FamilysLinesNameTheSameFilesWithin127Bytes)
+{
+    const std::string root = "C:\\uninstall sandbox\\";
+    for (size_t length : {22u, 60u, 120u}) {
+        std::string name = length == 22 ? "a" : "Molvane Archiver " + std::string(length - root.size() - 17, 'x');
+        SCOPED_TRACE(length);
+        wt::Sandbox box(name);
+        ASSERT_EQ(length, box.Folder().size());
+        box.RecordInterpreter();
+        wt::MakeInstallFolder(box.Folder());
+        std::string exe = box.Exe(), folder = box.Folder(), temp = wt::Join(box.Root(), "temp");
+        bool shortForms = !wt::NtFamily() && 2 * exe.size() + 23 > 127;
+        if (shortForms) {
+            exe = ShortForm(exe);
+            folder = ShortForm(folder);
+            temp = ShortForm(temp);
+            ASSERT_NE("", exe);
+            EXPECT_EQ(0, lstrcmpiA(LongForm(exe).c_str(), box.Exe().c_str())) << exe;
+            EXPECT_EQ(0, lstrcmpiA(LongForm(folder).c_str(), box.Folder().c_str())) << folder;
+        }
+        Uninstall(box, "Molvane.exe\r\n");
+        EXPECT_EQ(ExpectedCommand(box), box.AwaitRecordedCommand());
+        std::string script = wt::ReadWholeFile(box.Script());
+        EXPECT_EQ(ExpectedScript(exe, folder, wt::Join(temp, "Uninstall_Xqv.Bat")), script);
+        for (size_t at = 0, end; !wt::NtFamily() && at < script.size(); at = end + 2) {
+            end = std::min(script.find("\r\n", at), script.size());
+            EXPECT_LE(end - at, 127u) << script.substr(at, end - at);
+        }
     }
 }
 
