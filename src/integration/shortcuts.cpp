@@ -72,7 +72,11 @@ bool SpecialFolderPath(int csidl, char* path)
         return false;
     // A folder without a file-system path counts as a failed query: an
     // empty path would make the names below relative to the current folder.
-    bool ok = SHGetPathFromIDListA(list, path) != FALSE && path[0] != '\0';
+    // On the NT family the path is asked in UTF-16 and taken only in its
+    // exact ANSI form: a best fit may name another user's folder.
+    WCHAR wide[MAX_PATH];
+    bool ok = NtFamily() ? SHGetPathFromIDListW(list, wide) && ExactAnsiPath(wide, lstrlenW(wide), path)
+                         : SHGetPathFromIDListA(list, path) && path[0] != '\0';
     IMalloc* allocator = NULL;
     if (SUCCEEDED(SHGetMalloc(&allocator))) {
         allocator->Free(list);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "wine/wt/uninstall_harness.h"
 #include "wine/wt/wine_test.h"
 
 namespace {
@@ -220,5 +221,62 @@ TEST_P(OwnPath, ANameTheCodePageHoldsIsIntegratedAsItIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, OwnPath, ::testing::ValuesIn(Names));
+
+void SetShellFolder(const char* name, const std::wstring& path)
+{
+    for (const wchar_t* key : {L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                               L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"}) {
+        HKEY k;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, NULL, 0, KEY_SET_VALUE, NULL, &k, NULL));
+        RegSetValueExW(k, Wide(name).c_str(), 0, REG_SZ, (const BYTE*)path.c_str(),
+                       (DWORD)(path.size() + 1) * sizeof(WCHAR));
+        RegCloseKey(k);
+    }
+}
+
+// A desktop whose name the code page cannot hold exactly: the setup makes
+// no link at the place its best fit names, which may be another user's
+// folder, and the uninstall deletes nothing there. Where the page holds the
+// name the link is made there and removed.
+TEST_P(OwnPath, ADesktopIsUsedOnlyByItsExactName)
+{
+    const std::wstring desktop = Wide(GetParam()) + L" desktop";
+    const std::wstring bestFit = AnsiNamed(desktop);
+    bool exactDesktop = bestFit == desktop, twinMade = bestFit.find(L'?') == std::wstring::npos;
+    const std::wstring install = L"C:\\Program Files\\Molvane desktop test";
+    MakeFolders(desktop);
+    Install(install);
+    // What lies at the best fit's place: a link of the same name, someone's.
+    const std::string someones = "not the product's link";
+    if (!exactDesktop && twinMade) {
+        MakeFolders(bestFit);
+        HANDLE file = CreateFileW((bestFit + L"\\Molvane.lnk").c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written;
+        WriteFile(file, someones.data(), (DWORD)someones.size(), &written, NULL);
+        CloseHandle(file);
+    }
+    SetShellFolder("Desktop", desktop);
+    ASSERT_TRUE(wt::SetDword(HKEY_CURRENT_USER, "Software\\Molvane\\Setup\\Links", "Desktop", 1));
+    ASSERT_EQ(0u, RunIn(install, L" /setup /s"));
+    EXPECT_EQ(exactDesktop, Exists(desktop + L"\\Molvane.lnk"));
+
+    wt::Child child;
+    ASSERT_TRUE(wt::Start(child, "\"" + Utf8(install) + "\\Uninstall.exe\"", "C:\\"));
+    wt::AnswerConfirmation(child, IDYES, wt::Acp(u8"继续卸载 Molvane 吗？"), wt::Acp(u8"卸载 Molvane"));
+    EXPECT_EQ(0u, child.Wait(30000));
+    wt::Sandbox::FinishRemovalScripts();
+    EXPECT_FALSE(Exists(desktop + L"\\Molvane.lnk"));
+    if (!exactDesktop && twinMade) {
+        HANDLE file = CreateFileW((bestFit + L"\\Molvane.lnk").c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                                  OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file) << "the link at the best fit's place is gone";
+        char bytes[64] = "";
+        DWORD got = 0;
+        ReadFile(file, bytes, sizeof bytes, &got, NULL);
+        CloseHandle(file);
+        EXPECT_EQ(someones, std::string(bytes, got));
+    }
+}
 
 }  // namespace
