@@ -55,10 +55,11 @@ LeftOverReport::LeftOverReport(HANDLE list, const char* executable)
 void LeftOverReport::Consider(DeletionBase& base, const char* entry)
 {
     char path[PathCapacity];
-    if (!ListEntryPath(path, sizeof path, base.folder, entry)) {
-        // Too long to be joined, and found by the passes (which keep such an
-        // entry only when it names something): it stays, in the folder.
-        if (EntryStaysInside(entry))
+    if (!entry[0] || !ListEntryPath(path, sizeof path, base.folder, entry)) {
+        // A damaged line, or an entry too long to be joined and found by the
+        // passes (which keep such an entry only when it names something):
+        // what it stands for stays, in the folder.
+        if (!entry[0] || EntryStaysInside(entry))
             NoteLeftOver(folder_, folder_);
         return;
     }

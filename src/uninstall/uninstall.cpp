@@ -94,7 +94,8 @@ public:
                 continue;
             }
             ++tried;
-            EntryOutcome outcome = DeleteEntry(base, entry);
+            // A damaged line is never tried; it waits for the report.
+            EntryOutcome outcome = entry[0] ? DeleteEntry(base, entry) : EntryWaiting;
             if (outcome == EntryDeleted)
                 ++deleted;
             if (outcome != EntryWaiting && at < count_) {

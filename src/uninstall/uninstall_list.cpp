@@ -60,12 +60,14 @@ bool NextListEntry(ListReader& reader, char* line)
 {
     for (;;) {
         size_t n = 0;
-        bool any = false, damaged = false;
+        bool any = false, damaged = false, overlong = false;
         reader.lineStart = reader.position;
         char c;
         while (NextByte(reader, &c)) {
             any = true;
-            if (c == '\n')
+            // A line feed ends a line, and so does a carriage return, which
+            // ends the lines of a list saved with carriage returns alone.
+            if (c == '\n' || c == '\r')
                 break;
             if (c == '\0')
                 damaged = true;
@@ -77,13 +79,15 @@ bool NextListEntry(ListReader& reader, char* line)
                     (unsigned char)line[1] == 0xBB && (unsigned char)line[2] == 0xBF)
                     n = 0;
             } else if (!IsBlank(c))
-                damaged = true;
+                overlong = true;
         }
         if (!any)
             return false;
         line[n] = '\0';
         TrimTrailingSpace(line);
-        if (!damaged && line[0] != '\0')
+        if (damaged)
+            line[0] = '\0';
+        if (damaged || (!overlong && line[0] != '\0'))
             return true;
     }
 }

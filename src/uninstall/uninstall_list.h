@@ -12,10 +12,12 @@ enum { ListLineCapacity = 2048 };
 bool InstallationFolderOf(const char* executable, char* folder, size_t capacity);
 
 // Reads the list a line at a time from a byte source. Lines end in a line
-// feed; each entry is trimmed of trailing blanks, tabs and line ends, and
-// empty lines are skipped. A line whose entry would exceed 2047 bytes, or
-// that holds a NUL byte, is skipped whole, so no part of it is taken as a
-// name of its own.
+// feed or a carriage return; each entry is trimmed of trailing blanks and
+// tabs, and empty lines are skipped. No part of a line is ever taken as a
+// name of its own: one whose entry would exceed 2047 bytes, and so names no
+// file the program can reach, is skipped whole; one that holds a NUL byte
+// is damaged and given as an empty entry, which names nothing, so that the
+// uninstall can say that what it stood for was left.
 typedef size_t (*ListSource)(void* context, char* buffer, size_t capacity);
 
 struct ListReader {

@@ -105,7 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (NextListEntry(reader, line.data())) {
         Check(line[ListLineCapacity] == '#');
         size_t n = strlen(line.data());
-        Check(n > 0 && n < ListLineCapacity);
+        Check(n < ListLineCapacity);
+        // A damaged line: nothing of it is a name.
+        if (n == 0)
+            continue;
         char last = line[n - 1];
         Check(last != ' ' && last != '\t' && last != '\r' && last != '\n' && !memchr(line.data(), '\n', n));
         if (ListEntryPath(path.data(), capacity, folder, line.data())) {

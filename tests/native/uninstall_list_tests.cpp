@@ -221,6 +221,17 @@ TEST_F(UninstallList, LinesAreTrimmedAndBlankOnesSkipped)
     EXPECT_TRUE(Entries("\r\n\n \n", 512).empty());
 }
 
+// Lists saved with carriage returns alone, or with both line ends in
+// either order, give the same entries.
+TEST_F(UninstallList, ACarriageReturnAloneEndsALine)
+{
+    std::vector<std::string> want = {"a.txt", "sub\\b.txt", "c d.txt"};
+    for (const char* list : {"a.txt\rsub\\b.txt\rc d.txt\r", "a.txt\r\nsub\\b.txt\n\rc d.txt",
+                             "a.txt\n\rsub\\b.txt \r\r\rc d.txt"})
+        for (size_t chunk : {(size_t)1, (size_t)512})
+            EXPECT_EQ(want, Entries(list, chunk)) << chunk;
+}
+
 TEST_F(UninstallList, ByteOrderMarkAtTheStartIsSkipped)
 {
     const struct {
@@ -249,7 +260,10 @@ std::vector<std::string> Short(const std::vector<std::string>& entries)
     return out;
 }
 
-TEST_F(UninstallList, OverlongLinesAndNulBytesAreSkippedWhole)
+// Nothing of an overlong line or of one holding a NUL byte is a name: the
+// former is skipped whole, the latter comes as an empty entry in its place,
+// so that the uninstall can still say that something was left.
+TEST_F(UninstallList, OverlongLinesAreSkippedAndNulBytesDamageTheirLine)
 {
     std::string longest(ListLineCapacity - 1, 'n');
     std::string damaged = "bad?name.txt\n";
@@ -259,7 +273,7 @@ TEST_F(UninstallList, OverlongLinesAndNulBytesAreSkippedWhole)
                        longest + std::string(3000, 'y') + "\n" + // much longer: skipped whole
                        longest + "   \t\r\n" +                  // trailing blanks beyond the buffer: kept
                        damaged + "ok.txt";
-    std::vector<std::string> want = {longest, longest, "ok.txt"};
+    std::vector<std::string> want = {longest, longest, "", "ok.txt"};
     for (size_t chunk : {(size_t)7, (size_t)512})
         EXPECT_EQ(Short(want), Short(Entries(list, chunk))) << chunk;
 }

@@ -133,6 +133,38 @@ TEST(LeftOver, ByteOrderMarkIsSkipped)
     EXPECT_FALSE(wt::FileExists(box.Path("first.txt")));
 }
 
+// Lists as editors save them: with carriage returns alone, every entry is
+// deleted; a line holding a NUL byte names nothing, so what it stood for is
+// named by the installation folder, and the other entries still go.
+TEST(LeftOver, CarriageReturnListsAreReadAndDamagedLinesNamed)
+{
+    {
+        wt::Sandbox box("install");
+        box.RecordInterpreter();
+        wt::MakeInstallFolder(box.Folder());
+        wt::WriteWholeFile(box.Path("first.txt"), "x");
+        wt::WriteWholeFile(box.Path("second.txt"), "x");
+        UninstallSilently(box, "first.txt\rsecond.txt\rMolvane.exe\r");
+        EXPECT_FALSE(wt::FileExists(box.Path("first.txt")));
+        EXPECT_FALSE(wt::FileExists(box.Path("second.txt")));
+    }
+    wt::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    wt::WriteWholeFile(box.Path("readme.txt"), "x");
+    wt::WriteWholeFile(box.Path("other.txt"), "x");
+    box.WriteList(std::string("readme.txt\0\r\nother.txt\r\nMolvane.exe\r\n", 37));
+    wt::Child child;
+    box.Run(child, IDYES);
+    HWND message = wt::MessageOrEnd(child);
+    ASSERT_NE(nullptr, message) << "a damaged line went unnamed";
+    EXPECT_EQ(wt::ManualDeletionText(box.Folder()), wt::MessageBoxText(message));
+    PostMessageA(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0u, child.Wait(20000));
+    EXPECT_TRUE(wt::FileExists(box.Path("readme.txt")));
+    EXPECT_FALSE(wt::FileExists(box.Path("other.txt")));
+}
+
 }  // namespace
 
 namespace {

@@ -207,7 +207,8 @@ std::vector<ListLine> ReadList(const std::string& list)
         ListReader reader;
         StartListReader(reader, source, &chunk);
         std::vector<char> entry(ListLineCapacity);
-        bool taken = NextListEntry(reader, entry.data());
+        // A damaged line (an empty entry) names nothing.
+        bool taken = NextListEntry(reader, entry.data()) && entry[0];
         bool blank = raw.find_first_not_of(" \t\r\n") == std::string::npos;
         if (taken || !blank)
             lines.push_back({number, taken, taken ? std::string(entry.data()) : std::string()});
