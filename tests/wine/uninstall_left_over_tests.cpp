@@ -165,6 +165,27 @@ TEST(LeftOver, CarriageReturnListsAreReadAndDamagedLinesNamed)
     EXPECT_FALSE(wt::FileExists(box.Path("other.txt")));
 }
 
+// A list saved in UTF-16: every line holds NUL bytes as the ANSI reading
+// sees them, so none is taken for a name, and what they stood for is named
+// by the installation folder rather than left without a word.
+TEST(LeftOver, AUtf16ListIsNamedNotPassedOverSilently)
+{
+    wt::Sandbox box("install");
+    box.RecordInterpreter();
+    wt::MakeInstallFolder(box.Folder());
+    std::string list = "\xFF\xFE";
+    for (char c : std::string("Molvane.exe\r\n"))
+        list += std::string(1, c) + '\0';
+    box.WriteList(list);
+    wt::Child child;
+    box.Run(child, IDYES);
+    HWND message = wt::MessageOrEnd(child);
+    ASSERT_NE(nullptr, message) << "a UTF-16 list went unnamed";
+    EXPECT_EQ(wt::ManualDeletionText(box.Folder()), wt::MessageBoxText(message));
+    PostMessageA(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0u, child.Wait(20000));
+}
+
 }  // namespace
 
 namespace {
