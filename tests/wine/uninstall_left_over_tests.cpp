@@ -133,6 +133,19 @@ TEST(LeftOver, ByteOrderMarkIsSkipped)
     EXPECT_FALSE(wt::FileExists(box.Path("first.txt")));
 }
 
+// The uninstall run to the manual-deletion message, which must name the
+// installation folder; the message is answered.
+void UninstallNamingTheFolder(const wt::Sandbox& box)
+{
+    wt::Child child;
+    box.Run(child, IDYES);
+    HWND message = wt::MessageOrEnd(child);
+    ASSERT_NE(nullptr, message) << "what the list stood for went unnamed";
+    EXPECT_EQ(wt::ManualDeletionText(box.Folder()), wt::MessageBoxText(message));
+    PostMessageA(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0u, child.Wait(20000));
+}
+
 // Lists as editors save them: with carriage returns alone, every entry is
 // deleted; a line holding a NUL byte names nothing, so what it stood for is
 // named by the installation folder, and the other entries still go.
@@ -154,13 +167,7 @@ TEST(LeftOver, CarriageReturnListsAreReadAndDamagedLinesNamed)
     wt::WriteWholeFile(box.Path("readme.txt"), "x");
     wt::WriteWholeFile(box.Path("other.txt"), "x");
     box.WriteList(std::string("readme.txt\0\r\nother.txt\r\nMolvane.exe\r\n", 37));
-    wt::Child child;
-    box.Run(child, IDYES);
-    HWND message = wt::MessageOrEnd(child);
-    ASSERT_NE(nullptr, message) << "a damaged line went unnamed";
-    EXPECT_EQ(wt::ManualDeletionText(box.Folder()), wt::MessageBoxText(message));
-    PostMessageA(message, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(0u, child.Wait(20000));
+    UninstallNamingTheFolder(box);
     EXPECT_TRUE(wt::FileExists(box.Path("readme.txt")));
     EXPECT_FALSE(wt::FileExists(box.Path("other.txt")));
 }
@@ -177,13 +184,7 @@ TEST(LeftOver, AUtf16ListIsNamedNotPassedOverSilently)
     for (char c : std::string("Molvane.exe\r\n"))
         list += std::string(1, c) + '\0';
     box.WriteList(list);
-    wt::Child child;
-    box.Run(child, IDYES);
-    HWND message = wt::MessageOrEnd(child);
-    ASSERT_NE(nullptr, message) << "a UTF-16 list went unnamed";
-    EXPECT_EQ(wt::ManualDeletionText(box.Folder()), wt::MessageBoxText(message));
-    PostMessageA(message, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(0u, child.Wait(20000));
+    UninstallNamingTheFolder(box);
 }
 
 }  // namespace
