@@ -83,13 +83,24 @@ bool ModulePath(char* path)
     return true;
 }
 
-// The current directory as the program entered it (Uninstall) or found it:
-// the narrow call gives it as it was set.
-bool CurrentFolder(char* path)
+// A folder the system gives by a pair of calls that take the buffer's size
+// and the buffer, in either width.
+typedef DWORD(WINAPI* NarrowFolderCall)(DWORD, LPSTR);
+typedef DWORD(WINAPI* WideFolderCall)(DWORD, LPWSTR);
+
+static bool SystemFolder(char* path, NarrowFolderCall narrow, WideFolderCall wide)
 {
-    DWORD n = GetCurrentDirectoryA(PathCapacity, path);
+    if (NtFamily()) {
+        WCHAR text[PathCapacity];
+        return ExactAnsiPath(text, wide(PathCapacity, text), path);
+    }
+    DWORD n = narrow(PathCapacity, path);
     return n != 0 && n < PathCapacity;
 }
+
+bool CurrentFolder(char* path) { return SystemFolder(path, GetCurrentDirectoryA, GetCurrentDirectoryW); }
+
+bool TempFolder(char* path) { return SystemFolder(path, GetTempPathA, GetTempPathW); }
 
 bool SiblingPath(char* path, const char* name)
 {

@@ -26,8 +26,10 @@ int CompareNoCase(const char* a, const char* b);
 bool ExactAnsiPath(const wchar_t* wide, unsigned long length, char* path);
 // The running executable.
 bool ModulePath(char* path);
-// The current directory; false when it does not fit.
+// The current directory.
 bool CurrentFolder(char* path);
+// The temporary folder, ending in a backslash.
+bool TempFolder(char* path);
 // The running executable's path with its file name replaced by name; false
 // (and nothing usable in path) when it does not fit.
 bool SiblingPath(char* path, const char* name);

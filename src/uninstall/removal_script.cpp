@@ -56,8 +56,7 @@ static bool Compose(const char* executable, char* script, char* text, size_t* le
         return false;
     // The temporary folder ends in a backslash.
     char temp[PathCapacity];
-    DWORD n = GetTempPathA(sizeof temp, temp);
-    if (n == 0 || n >= sizeof temp || !CopyText(script, PathCapacity, temp) ||
+    if (!TempFolder(temp) || !CopyText(script, PathCapacity, temp) ||
         !AppendText(script, PathCapacity, RemovalScriptFile))
         return false;
 

@@ -222,6 +222,29 @@ TEST_P(OwnPath, ANameTheCodePageHoldsIsIntegratedAsItIs)
 
 INSTANTIATE_TEST_SUITE_P(Folders, OwnPath, ::testing::ValuesIn(Names));
 
+// A folder of the case's name, and the one its best fit names where that is
+// a name at all (a default character is none), both made.
+struct Twins {
+    std::wstring name, bestFit;
+    bool exact, twinMade;
+    explicit Twins(const std::wstring& path)
+        : name(path), bestFit(AnsiNamed(path)), exact(bestFit == path),
+          twinMade(bestFit.find(L'?') == std::wstring::npos)
+    {
+        MakeFolders(name);
+        if (!exact && twinMade)
+            MakeFolders(bestFit);
+    }
+};
+
+// The uninstall of the installation, its question answered Yes as the
+// program's own texts ask it on the run's code page.
+void UninstallAnsweringYes(wt::Child& child, const std::wstring& install)
+{
+    ASSERT_TRUE(wt::Start(child, "\"" + Utf8(install) + "\\Uninstall.exe\"", "C:\\"));
+    wt::AnswerConfirmation(child, IDYES, wt::Acp(u8"继续卸载 Molvane 吗？"), wt::Acp(u8"卸载 Molvane"));
+}
+
 void SetShellFolder(const char* name, const std::wstring& path)
 {
     for (const wchar_t* key : {L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
@@ -240,35 +263,30 @@ void SetShellFolder(const char* name, const std::wstring& path)
 // name the link is made there and removed.
 TEST_P(OwnPath, ADesktopIsUsedOnlyByItsExactName)
 {
-    const std::wstring desktop = Wide(GetParam()) + L" desktop";
-    const std::wstring bestFit = AnsiNamed(desktop);
-    bool exactDesktop = bestFit == desktop, twinMade = bestFit.find(L'?') == std::wstring::npos;
+    Twins folders(Wide(GetParam()) + L" desktop");
     const std::wstring install = L"C:\\Program Files\\Molvane desktop test";
-    MakeFolders(desktop);
     Install(install);
     // What lies at the best fit's place: a link of the same name, someone's.
     const std::string someones = "not the product's link";
-    if (!exactDesktop && twinMade) {
-        MakeFolders(bestFit);
-        HANDLE file = CreateFileW((bestFit + L"\\Molvane.lnk").c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (!folders.exact && folders.twinMade) {
+        HANDLE file = CreateFileW((folders.bestFit + L"\\Molvane.lnk").c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
         ASSERT_NE(INVALID_HANDLE_VALUE, file);
         DWORD written;
         WriteFile(file, someones.data(), (DWORD)someones.size(), &written, NULL);
         CloseHandle(file);
     }
-    SetShellFolder("Desktop", desktop);
+    SetShellFolder("Desktop", folders.name);
     ASSERT_TRUE(wt::SetDword(HKEY_CURRENT_USER, "Software\\Molvane\\Setup\\Links", "Desktop", 1));
     ASSERT_EQ(0u, RunIn(install, L" /setup /s"));
-    EXPECT_EQ(exactDesktop, Exists(desktop + L"\\Molvane.lnk"));
+    EXPECT_EQ(folders.exact, Exists(folders.name + L"\\Molvane.lnk"));
 
     wt::Child child;
-    ASSERT_TRUE(wt::Start(child, "\"" + Utf8(install) + "\\Uninstall.exe\"", "C:\\"));
-    wt::AnswerConfirmation(child, IDYES, wt::Acp(u8"继续卸载 Molvane 吗？"), wt::Acp(u8"卸载 Molvane"));
+    UninstallAnsweringYes(child, install);
     EXPECT_EQ(0u, child.Wait(30000));
     wt::Sandbox::FinishRemovalScripts();
-    EXPECT_FALSE(Exists(desktop + L"\\Molvane.lnk"));
-    if (!exactDesktop && twinMade) {
-        HANDLE file = CreateFileW((bestFit + L"\\Molvane.lnk").c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+    EXPECT_FALSE(Exists(folders.name + L"\\Molvane.lnk"));
+    if (!folders.exact && folders.twinMade) {
+        HANDLE file = CreateFileW((folders.bestFit + L"\\Molvane.lnk").c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
                                   OPEN_EXISTING, 0, NULL);
         ASSERT_NE(INVALID_HANDLE_VALUE, file) << "the link at the best fit's place is gone";
         char bytes[64] = "";
@@ -277,6 +295,41 @@ TEST_P(OwnPath, ADesktopIsUsedOnlyByItsExactName)
         CloseHandle(file);
         EXPECT_EQ(someones, std::string(bytes, got));
     }
+}
+
+// A temporary folder whose name the code page cannot hold exactly: the
+// removal script is not written where its best fit leads, which may be
+// another user's folder; the uninstall says what is left to delete instead.
+// Where the page holds the name the script is written there and runs.
+TEST_P(OwnPath, TheRemovalScriptGoesOnlyToTheExactTemporaryFolder)
+{
+    Twins folders(Wide(GetParam()) + L" temp");
+    const std::wstring install = L"C:\\Program Files\\Molvane temp test";
+    Install(install);
+    WCHAR oldTmp[1024] = L"", oldTemp[1024] = L"";
+    GetEnvironmentVariableW(L"TMP", oldTmp, 1024);
+    GetEnvironmentVariableW(L"TEMP", oldTemp, 1024);
+    SetEnvironmentVariableW(L"TMP", folders.name.c_str());
+    SetEnvironmentVariableW(L"TEMP", folders.name.c_str());
+    wt::Child child;
+    UninstallAnsweringYes(child, install);
+    SetEnvironmentVariableW(L"TMP", oldTmp);
+    SetEnvironmentVariableW(L"TEMP", oldTemp);
+    if (folders.exact) {
+        EXPECT_EQ(0u, child.Wait(30000));
+        wt::Sandbox::FinishRemovalScripts();
+        EXPECT_FALSE(Exists(install)) << "the removal script did not run";
+        return;
+    }
+    HWND message = wt::WaitForWindow(child.pi.dwProcessId, "#32770");
+    ASSERT_TRUE(message != NULL) << "no word of what is left";
+    EXPECT_EQ(wt::Acp(u8"卸载已经完成") + "\n" + wt::Acp(u8"你应该手动删除 ") + Utf8(install) + "\\Uninstall.exe",
+              wt::MessageBoxText(message));
+    PostMessageA(message, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(4u, child.Wait(30000));
+    if (folders.twinMade)
+        EXPECT_FALSE(Exists(folders.bestFit + L"\\Uninstall_Xqv.Bat"));
+    EXPECT_TRUE(Exists(install + L"\\Uninstall.exe"));
 }
 
 }  // namespace
