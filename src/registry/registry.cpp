@@ -273,10 +273,7 @@ static bool ValuesFit(HKEY key, bool wide)
 bool RegValuesFit(HKEY root, const char* subPath)
 {
     HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
-    if (!key)
-        return true;
-    bool fit = ValuesFit(key, NtFamily());
-    return fit;
+    return !key || ValuesFit(key, NtFamily());
 }
 
 bool CopyRegValues(HKEY fromRoot, const char* from, HKEY toRoot, const char* to)
@@ -349,11 +346,8 @@ bool DeleteRegValueIfWritten(HKEY root, const char* subPath, const char* valueNa
 static bool CountContents(HKEY root, const char* subPath, DWORD& subKeys, DWORD& values)
 {
     HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
-    if (!key)
-        return false;
-    bool ok = RegQueryInfoKeyA(key, NULL, NULL, NULL, &subKeys, NULL, NULL, &values, NULL, NULL, NULL, NULL) ==
-              ERROR_SUCCESS;
-    return ok;
+    return key && RegQueryInfoKeyA(key, NULL, NULL, NULL, &subKeys, NULL, NULL, &values, NULL, NULL, NULL, NULL) ==
+                      ERROR_SUCCESS;
 }
 
 bool RegKeyHasSubKeys(HKEY root, const char* subPath)
@@ -362,30 +356,28 @@ bool RegKeyHasSubKeys(HKEY root, const char* subPath)
     return CountContents(root, subPath, subKeys, values) && subKeys != 0;
 }
 
+// The name at index of a key's sub-keys or of its values: both calls take
+// the same arguments but for their last three, which are not asked for.
+static bool NameAt(HKEY root, const char* subPath, DWORD index, char* name, DWORD capacity, bool subKey)
+{
+    HKEY key = OpenKey(root, subPath, subKey ? KEY_ENUMERATE_SUB_KEYS : KEY_QUERY_VALUE);
+    return key && (subKey ? RegEnumKeyExA(key, index, name, &capacity, NULL, NULL, NULL, NULL)
+                          : RegEnumValueA(key, index, name, &capacity, NULL, NULL, NULL, NULL)) == ERROR_SUCCESS;
+}
+
 bool RegSubKeyAt(HKEY root, const char* subPath, DWORD index, char* name, DWORD capacity)
 {
-    HKEY key = OpenKey(root, subPath, KEY_ENUMERATE_SUB_KEYS);
-    if (!key)
-        return false;
-    bool ok = RegEnumKeyExA(key, index, name, &capacity, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
-    return ok;
+    return NameAt(root, subPath, index, name, capacity, true);
 }
 
 bool RegValueNameAt(HKEY root, const char* subPath, DWORD index, char* name, DWORD capacity)
 {
-    HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
-    if (!key)
-        return false;
-    bool ok = RegEnumValueA(key, index, name, &capacity, NULL, NULL, NULL, NULL) == ERROR_SUCCESS;
-    return ok;
+    return NameAt(root, subPath, index, name, capacity, false);
 }
 
 bool RegKeyWritable(HKEY root, const char* subPath)
 {
-    HKEY key = CreateKeyForWrite(root, subPath);
-    if (!key)
-        return false;
-    return true;
+    return CreateKeyForWrite(root, subPath) != NULL;
 }
 
 void DeleteRegKeyIfEmpty(HKEY root, const char* subPath)
@@ -475,13 +467,7 @@ void DeleteRegValue(HKEY root, const char* subPath, const char* valueName)
     RegDeleteValueA(key, valueName);
 }
 
-bool RegKeyExists(HKEY root, const char* subPath)
-{
-    HKEY key = OpenKey(root, subPath, KEY_QUERY_VALUE);
-    if (!key)
-        return false;
-    return true;
-}
+bool RegKeyExists(HKEY root, const char* subPath) { return OpenKey(root, subPath, KEY_QUERY_VALUE) != NULL; }
 
 bool WriteSettingsString(const char* subPath, const char* valueName, const char* text)
 {
