@@ -19,12 +19,70 @@
 #include "uninstall/removal_script.h"
 #include "uninstall/uninstall_list.h"
 
-static size_t ReadFromHandle(void* context, char* buffer, size_t capacity)
+// The list, read whole. One saved in UTF-16, as its byte-order mark tells
+// (in either byte order), is held as UTF-8, whose entries are then read as
+// UTF-8 alone (ReadingOf); every other list is held as it is.
+// Far beyond any list of an installation's files.
+enum { ListSizeLimit = 64 << 20 };
+
+struct ListText {
+    char* bytes;
+    size_t size;
+    bool utf8Only;
+};
+
+// False when the list cannot be read whole.
+static bool ReadListText(HANDLE list, ListText& text)
 {
-    DWORD got = 0;
-    if (!ReadFile((HANDLE)context, buffer, (DWORD)capacity, &got, NULL))
-        return 0;
-    return got;
+    DWORD high = 0, got = 0;
+    DWORD size = GetFileSize(list, &high);
+    char* bytes = size < ListSizeLimit && high == 0 ? (char*)malloc(size + 1) : NULL;
+    text.bytes = bytes;
+    text.size = size;
+    text.utf8Only = false;
+    if (!bytes || !ReadFile(list, bytes, size, &got, NULL) || got != size)
+        return false;
+    unsigned char first = (unsigned char)bytes[0], second = (unsigned char)bytes[1];
+    if (size < 2 || (first | second) != 0xFF || (first & second) != 0xFE)
+        return true;
+    // Three bytes of UTF-8 at most for each unit.
+    WCHAR* units = (WCHAR*)(bytes + 2);
+    int count = (int)(size / 2 - 1);
+    if (first == 0xFE)
+        for (int i = 0; i < count; ++i)
+            units[i] = (WCHAR)(units[i] << 8 | units[i] >> 8);
+    text.bytes = (char*)malloc(3 * count + 1);
+    text.size = text.bytes ? (size_t)WideCharToMultiByte(CP_UTF8, 0, units, count, text.bytes, 3 * count, NULL, NULL) : 0;
+    text.utf8Only = true;
+    free(bytes);
+    return text.bytes != NULL;
+}
+
+static bool NamesSomething(const DeletionBase& base, const char* entry)
+{
+    char path[PathCapacity];
+    return ListEntryPath(path, sizeof path, base.folder, entry) && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The name an entry stands for, or null where it names nothing. The list is
+// written in the ANSI code page, and an entry is read so; but an editor may
+// have saved it as UTF-8 (by default, with or without a byte-order mark),
+// and then the ANSI reading of a name beyond ASCII names nothing. So an
+// entry that is well-formed UTF-8 beyond ASCII, whose ANSI reading names
+// nothing in the folder, is read as UTF-8. That reading is deleted by its
+// ANSI name where the code page holds it exactly; where it does not and the
+// name is there (the NT family tells), the entry is damaged: it cannot be
+// deleted by an ANSI name, and the folder is named for it.
+static const char* ReadingOf(const DeletionBase& base, const char* entry, bool utf8Only, char* reading)
+{
+    if (!IsUtf8BeyondAscii(entry) || (!utf8Only && NamesSomething(base, entry)))
+        return entry;
+    WCHAR wide[PathCapacity];
+    int length = MultiByteToWideChar(CP_UTF8, 0, entry, -1, wide, PathCapacity) - 1;
+    if (length > 0 && ExactAnsiPath(wide, length, reading))
+        return reading;
+    // (The current folder is the installation folder.)
+    return length > 0 && NtFamily() && GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES ? "" : NULL;
 }
 
 // What became of an entry in one pass; one found missing is done, so a run
@@ -52,12 +110,8 @@ static EntryOutcome DeleteEntry(DeletionBase& base, const char* entry)
 // times the entries. Without room for the bits every pass tries every entry.
 class ListProgress {
 public:
-    explicit ListProgress(HANDLE list) : bits_(NULL), count_(0), startIndex_(0), startOffset_(0), endIndex_(NoEnd)
+    explicit ListProgress(size_t size) : bits_(NULL), count_(0), startIndex_(0), startOffset_(0), endIndex_(NoEnd)
     {
-        DWORD high = 0;
-        DWORD size = GetFileSize(list, &high);
-        if (size == INVALID_FILE_SIZE || high != 0)
-            return;
         // Every entry but the last takes at least a byte and a line feed.
         size_t count = size / 2 + 1;
         bits_ = (unsigned char*)calloc(count / 8 + 1, 1);
@@ -75,27 +129,27 @@ public:
     // report, after the last pass: every entry not done with, which that
     // pass found still there and could not delete, goes to the report and
     // nothing is tried.
-    unsigned long Pass(HANDLE list, DeletionBase& base, LeftOverReport* report = NULL)
+    unsigned long Pass(ListText& list, DeletionBase& base, LeftOverReport* report = NULL)
     {
         unsigned long deleted = 0, tried = 0;
         size_t index = startIndex_, end = endIndex_;
         bool waiting = false;
         ListReader reader;
-        LONG high = 0;
-        SetFilePointer(list, (LONG)startOffset_, &high, FILE_BEGIN);
-        StartListReaderAt(reader, ReadFromHandle, list, startOffset_);
-        char entry[ListLineCapacity];
-        while (index < end && NextListEntry(reader, entry)) {
+        StartListReader(reader, list.bytes, list.size, startOffset_);
+        char line[ListLineCapacity], reading[PathCapacity];
+        while (index < end && NextListEntry(reader, line)) {
             size_t at = index++;
             if (Done(at))
                 continue;
+            const char* entry = ReadingOf(base, line, list.utf8Only, reading);
             if (report) {
-                report->Consider(base, entry);
+                if (entry)
+                    report->Consider(base, entry);
                 continue;
             }
             ++tried;
             // A damaged line is never tried; it waits for the report.
-            EntryOutcome outcome = entry[0] ? DeleteEntry(base, entry) : EntryWaiting;
+            EntryOutcome outcome = !entry ? EntryDone : entry[0] ? DeleteEntry(base, entry) : EntryWaiting;
             if (outcome == EntryDeleted)
                 ++deleted;
             if (outcome != EntryWaiting && at < count_) {
@@ -179,7 +233,10 @@ int Uninstall()
         list = CreateFileA(listPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, NULL);
     // A list that really lies elsewhere (a link) is no list of this folder.
-    if (list != INVALID_HANDLE_VALUE && !LiesInBase(base, list)) {
+    // Nor is one that cannot be read whole.
+    ListText text;
+    text.bytes = NULL;
+    if (list != INVALID_HANDLE_VALUE && (!LiesInBase(base, list) || !ReadListText(list, text))) {
         CloseHandle(list);
         list = INVALID_HANDLE_VALUE;
     }
@@ -193,9 +250,10 @@ int Uninstall()
         return ExitNoScript;
     }
     if (list == INVALID_HANDLE_VALUE) {
-        char text[MessageCapacity + sizeof listPath];
-        FillTemplate(text, sizeof text, LoadMessage(IDS_NO_LIST), listPath);
-        ShowMessage(text, IDS_UNINSTALL_CAPTION, MB_ICONERROR);
+        free(text.bytes);
+        char message[MessageCapacity + sizeof listPath];
+        FillTemplate(message, sizeof message, LoadMessage(IDS_NO_LIST), listPath);
+        ShowMessage(message, IDS_UNINSTALL_CAPTION, MB_ICONERROR);
         return ExitNoList;
     }
 
@@ -210,10 +268,11 @@ int Uninstall()
         LeftOverReport report(list, executable);
         for (const char* name : HelpIndexFiles)
             GuardedDelete(base, name, NamedFile, report.Folder());
-        ListProgress progress(list);
-        while (progress.Pass(list, base) != 0) {
+        ListProgress progress(text.size);
+        while (progress.Pass(text, base) != 0) {
         }
-        progress.Pass(list, base, &report);
+        progress.Pass(text, base, &report);
+        free(text.bytes);
         report.Show();
     }
     CloseHandle(list);

@@ -20,37 +20,19 @@ bool InstallationFolderOf(const char* executable, char* folder, size_t capacity)
     return true;
 }
 
-void StartListReaderAt(ListReader& reader, ListSource read, void* context, size_t offset)
+void StartListReader(ListReader& reader, const char* bytes, size_t size, size_t offset)
 {
-    reader.read = read;
-    reader.context = context;
-    reader.have = 0;
-    reader.at = 0;
-    reader.ended = false;
+    reader.bytes = bytes;
+    reader.size = size;
     reader.position = offset;
-    reader.lineStart = offset;
 }
 
-void StartListReader(ListReader& reader, ListSource read, void* context)
-{
-    StartListReaderAt(reader, read, context, 0);
-}
-
-// The next byte of the source; false at its end.
+// The next byte of the list; false at its end.
 static bool NextByte(ListReader& r, char* c)
 {
-    if (r.at == r.have) {
-        if (r.ended)
-            return false;
-        r.have = r.read(r.context, r.chunk, sizeof r.chunk);
-        r.at = 0;
-        if (r.have == 0) {
-            r.ended = true;
-            return false;
-        }
-    }
-    *c = r.chunk[r.at++];
-    ++r.position;
+    if (r.position == r.size)
+        return false;
+    *c = r.bytes[r.position++];
     return true;
 }
 
@@ -90,4 +72,28 @@ bool NextListEntry(ListReader& reader, char* line)
         if (damaged || (!overlong && line[0] != '\0'))
             return true;
     }
+}
+
+bool IsUtf8BeyondAscii(const char* entry)
+{
+    bool beyond = false;
+    for (const unsigned char* p = (const unsigned char*)entry; *p;) {
+        unsigned c = *p++;
+        if (c < 0x80)
+            continue;
+        if (c < 0xC2 || c > 0xF4)
+            return false;
+        beyond = true;
+        unsigned trail = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        unsigned v = c & (0x3Fu >> trail);
+        // The terminator is no trail byte, so no sequence runs past it.
+        for (unsigned i = 0; i < trail; ++i, ++p) {
+            if ((*p & 0xC0) != 0x80)
+                return false;
+            v = v << 6 | (*p & 0x3F);
+        }
+        if ((trail == 2 && (v < 0x800 || (v >= 0xD800 && v < 0xE000))) || (trail == 3 && (v < 0x10000 || v > 0x10FFFF)))
+            return false;
+    }
+    return beyond;
 }

@@ -1,5 +1,6 @@
 // The list of files to delete on arbitrary bytes: read through the list
-// reader in chunks of any size, every entry joined to an installation folder
+// reader, every entry read again by a reader started at its line, and joined
+// to an installation folder
 // by the program's own check. No joined path may lead outside the folder,
 // as Windows would read it (the 95 family's "..." included), and a joined
 // path is exactly the folder followed by the entry, never cut; the entries
@@ -21,27 +22,6 @@ void Check(bool ok)
         __builtin_trap();
 }
 
-struct Source {
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-    unsigned chunk;
-};
-
-size_t Read(void* context, char* buffer, size_t capacity)
-{
-    Source* s = (Source*)context;
-    size_t n = s->size - s->at;
-    // Chunks of 1 to 64 bytes, varying, or as much as asked for.
-    size_t want = s->chunk ? 1 + (s->at * 7 + s->chunk) % 64 : capacity;
-    if (n > want)
-        n = want;
-    if (n > capacity)
-        n = capacity;
-    memcpy(buffer, s->data + s->at, n);
-    s->at += n;
-    return n;
-}
 
 // How many levels the entry climbs at worst as Windows reads it: components
 // lose trailing blanks and dots, "." stays, ".." climbs one and, on the 95
@@ -86,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    // First byte: code page (bit 0: double-byte) and the reading; second:
+    // First byte: code page (bit 0: double-byte); second:
     // which folder; the rest is the list.
     LeadByteTable& lead = LeadBytes();
     lead.multiByte = data[0] & 1;
@@ -97,18 +77,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* folder = folders[data[1] % 4];
     size_t capacity = data[1] & 4 ? 40 : 1024;
 
-    Source source{data + 2, size - 2, 0, (unsigned)(data[0] >> 1)};
+    // A copy of just the list's size, so that a read past its end is caught.
+    std::vector<char> list(data + 2, data + size);
     ListReader reader;
-    StartListReader(reader, Read, &source);
+    StartListReader(reader, list.data(), list.size());
     std::vector<char> line(ListLineCapacity + 1, '#');
     std::vector<char> path(capacity + 1, '#');
     while (NextListEntry(reader, line.data())) {
         Check(line[ListLineCapacity] == '#');
         size_t n = strlen(line.data());
         Check(n < ListLineCapacity);
+        // A pass that goes on from this entry's line reads it again.
+        ListReader resumed;
+        StartListReader(resumed, list.data(), list.size(), reader.lineStart);
+        std::vector<char> again(ListLineCapacity);
+        Check(NextListEntry(resumed, again.data()) && strcmp(again.data(), line.data()) == 0 &&
+              resumed.position == reader.position);
         // A damaged line: nothing of it is a name.
         if (n == 0)
             continue;
+        // The UTF-8 check reads no further than the terminator, and finds
+        // more than ASCII only where a byte is beyond it.
+        std::vector<char> exact(line.data(), line.data() + n + 1);
+        bool beyond = false;
+        for (size_t i = 0; i < n; ++i)
+            beyond = beyond || (unsigned char)exact[i] >= 0x80;
+        Check(!IsUtf8BeyondAscii(exact.data()) || beyond);
         char last = line[n - 1];
         Check(last != ' ' && last != '\t' && last != '\r' && last != '\n' && !memchr(line.data(), '\n', n));
         if (ListEntryPath(path.data(), capacity, folder, line.data())) {

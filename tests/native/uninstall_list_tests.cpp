@@ -184,26 +184,13 @@ TEST(UninstallListSingleByte, LettersBeyondAsciiCompareExactly)
     EXPECT_EQ(PathBelow, PlaceOfPath("C:\\\x95\\x", "C:\\\x95"));
 }
 
-struct Memory {
-    std::string bytes;
-    size_t at = 0;
-    size_t chunk;
-};
-
-size_t ReadMemory(void* context, char* buffer, size_t capacity)
+// Read from a copy of just the list's size, so that the sanitizers catch a
+// read past its end.
+std::vector<std::string> Entries(const std::string& bytes)
 {
-    Memory* m = (Memory*)context;
-    size_t n = std::min({capacity, m->chunk, m->bytes.size() - m->at});
-    m->bytes.copy(buffer, n, m->at);
-    m->at += n;
-    return n;
-}
-
-std::vector<std::string> Entries(const std::string& bytes, size_t chunk)
-{
-    Memory m{bytes, 0, chunk};
+    std::vector<char> copy(bytes.begin(), bytes.end());
     ListReader reader;
-    StartListReader(reader, ReadMemory, &m);
+    StartListReader(reader, copy.data(), copy.size());
     std::vector<std::string> out;
     char line[ListLineCapacity];
     while (NextListEntry(reader, line))
@@ -215,10 +202,9 @@ TEST_F(UninstallList, LinesAreTrimmedAndBlankOnesSkipped)
 {
     std::string list = "a.txt\r\nb.txt  \t\r\n\r\n   \r\n\t\n c.txt\nsub\\d.txt\r\r\n\nlast.txt";
     std::vector<std::string> want = {"a.txt", "b.txt", " c.txt", "sub\\d.txt", "last.txt"};
-    for (size_t chunk : {(size_t)1, (size_t)3, (size_t)512})
-        EXPECT_EQ(want, Entries(list, chunk)) << chunk;
-    EXPECT_TRUE(Entries("", 512).empty());
-    EXPECT_TRUE(Entries("\r\n\n \n", 512).empty());
+    EXPECT_EQ(want, Entries(list));
+    EXPECT_TRUE(Entries("").empty());
+    EXPECT_TRUE(Entries("\r\n\n \n").empty());
 }
 
 // Lists saved with carriage returns alone, or with both line ends in
@@ -228,8 +214,7 @@ TEST_F(UninstallList, ACarriageReturnAloneEndsALine)
     std::vector<std::string> want = {"a.txt", "sub\\b.txt", "c d.txt"};
     for (const char* list : {"a.txt\rsub\\b.txt\rc d.txt\r", "a.txt\r\nsub\\b.txt\n\rc d.txt",
                              "a.txt\n\rsub\\b.txt \r\r\rc d.txt"})
-        for (size_t chunk : {(size_t)1, (size_t)512})
-            EXPECT_EQ(want, Entries(list, chunk)) << chunk;
+        EXPECT_EQ(want, Entries(list)) << list;
 }
 
 TEST_F(UninstallList, ByteOrderMarkAtTheStartIsSkipped)
@@ -247,8 +232,7 @@ TEST_F(UninstallList, ByteOrderMarkAtTheStartIsSkipped)
         {" \xEF\xBB\xBF" "a", {" \xEF\xBB\xBF" "a"}},
     };
     for (auto& c : cases)
-        for (size_t chunk : {(size_t)1, (size_t)2, (size_t)512})
-            EXPECT_EQ(c.want, Entries(c.list, chunk)) << c.list << " " << chunk;
+        EXPECT_EQ(c.want, Entries(c.list)) << c.list;
 }
 
 // Long entries shown by their length, so a failure stays readable.
@@ -274,8 +258,7 @@ TEST_F(UninstallList, OverlongLinesAreSkippedAndNulBytesDamageTheirLine)
                        longest + "   \t\r\n" +                  // trailing blanks beyond the buffer: kept
                        damaged + "ok.txt";
     std::vector<std::string> want = {longest, longest, "", "ok.txt"};
-    for (size_t chunk : {(size_t)7, (size_t)512})
-        EXPECT_EQ(Short(want), Short(Entries(list, chunk))) << chunk;
+    EXPECT_EQ(Short(want), Short(Entries(list)));
 }
 
 // Each entry with the offset of its line; a reader started at one of those
@@ -285,23 +268,46 @@ TEST_F(UninstallList, EntriesKnowWhereTheirLinesBegin)
     std::string list = "a.txt\r\n\r\n  \t\nb.txt  \n" + std::string(ListLineCapacity + 5, 'z') + "\nsub\\c\r\nlast";
     const std::vector<std::pair<std::string, size_t>> want = {
         {"a.txt", 0}, {"b.txt", 13}, {"sub\\c", 21 + ListLineCapacity + 6}, {"last", 21 + ListLineCapacity + 6 + 7}};
-    for (size_t chunk : {(size_t)1, (size_t)5, (size_t)512}) {
-        Memory m{list, 0, chunk};
-        ListReader reader;
-        StartListReader(reader, ReadMemory, &m);
-        std::vector<std::pair<std::string, size_t>> got;
-        char line[ListLineCapacity];
-        while (NextListEntry(reader, line))
-            got.push_back({line, reader.lineStart});
-        EXPECT_EQ(want, got) << chunk;
-        for (size_t i = 0; i < want.size(); ++i) {
-            Memory rest{list, want[i].second, chunk};
-            ListReader resumed;
-            StartListReaderAt(resumed, ReadMemory, &rest, want[i].second);
-            ASSERT_TRUE(NextListEntry(resumed, line));
-            EXPECT_EQ(want[i], std::make_pair(std::string(line), resumed.lineStart));
-        }
+    ListReader reader;
+    StartListReader(reader, list.data(), list.size());
+    std::vector<std::pair<std::string, size_t>> got;
+    char line[ListLineCapacity];
+    while (NextListEntry(reader, line))
+        got.push_back({line, reader.lineStart});
+    EXPECT_EQ(want, got);
+    for (size_t i = 0; i < want.size(); ++i) {
+        ListReader resumed;
+        StartListReader(resumed, list.data(), list.size(), want[i].second);
+        ASSERT_TRUE(NextListEntry(resumed, line));
+        EXPECT_EQ(want[i], std::make_pair(std::string(line), resumed.lineStart));
     }
+}
+
+// Which entries may be names saved as UTF-8: well-formed sequences of the
+// shortest form beyond ASCII; ASCII alone, a stray or missing trail byte, an
+// overlong form, a surrogate and anything beyond U+10FFFF are not.
+TEST_F(UninstallList, Utf8EntriesAreTheWellFormedOnesBeyondAscii)
+{
+    const struct {
+        const char* entry;
+        bool utf8;
+    } cases[] = {
+        {u8"说明.txt", true},
+        {u8"docs\\Molvāne.txt", true},
+        {"\xF0\x9F\x93\x81 a", true},        // U+1F4C1
+        {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF
+        {"plain\\ascii.txt", false},
+        {"\xCB\xB5\xC3\xF7.txt", false},     // GBK bytes of the same name
+        {"\xC3", false},                      // cut off before the terminator
+        {"\xC3\xA9\xA9", false},              // a stray trail byte
+        {"\xC0\xAF", false},                   // overlong "/"
+        {"\xE0\x80\xAF", false},              // overlong "/"
+        {"\xED\xA0\x80", false},              // a surrogate
+        {"\xF4\x90\x80\x80", false},          // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(c.utf8, IsUtf8BeyondAscii(c.entry)) << c.entry;
 }
 
 }  // namespace

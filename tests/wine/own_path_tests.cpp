@@ -21,19 +21,9 @@
 
 namespace {
 
-std::wstring Wide(const std::string& utf8)
-{
-    std::wstring w(utf8.size() + 1, L'\0');
-    w.resize(MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], (int)w.size()) - 1);
-    return w;
-}
+std::wstring Wide(const std::string& text, UINT codePage = CP_UTF8) { return wt::Widen(text, codePage); }
 
-std::string Utf8(const std::wstring& w)
-{
-    std::string s(w.size() * 3 + 1, '\0');
-    s.resize(WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], (int)s.size(), NULL, NULL) - 1);
-    return s;
-}
+std::string Utf8(const std::wstring& w) { return wt::Narrow(w); }
 
 // The name the ANSI form of a name stands for: the name itself where the
 // code page holds it, another one where a character went by a best fit or

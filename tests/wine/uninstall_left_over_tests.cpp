@@ -172,19 +172,24 @@ TEST(LeftOver, CarriageReturnListsAreReadAndDamagedLinesNamed)
     EXPECT_FALSE(wt::FileExists(box.Path("other.txt")));
 }
 
-// A list saved in UTF-16: every line holds NUL bytes as the ANSI reading
-// sees them, so none is taken for a name, and what they stood for is named
-// by the installation folder rather than left without a word.
-TEST(LeftOver, AUtf16ListIsNamedNotPassedOverSilently)
+// A list saved in UTF-16 is read as such (the encodings' own suite); a
+// line of it holding a NUL character is damaged as in any list, and named
+// by the installation folder, while the other lines' files go.
+TEST(LeftOver, ADamagedLineOfAUtf16ListIsNamed)
 {
     wt::Sandbox box("install");
     box.RecordInterpreter();
     wt::MakeInstallFolder(box.Folder());
+    wt::WriteWholeFile(box.Path("readme.txt"), "x");
+    wt::WriteWholeFile(box.Path("other.txt"), "x");
     std::string list = "\xFF\xFE";
-    for (char c : std::string("Molvane.exe\r\n"))
+    for (char c : std::string("readme.txt\0\r\nother.txt\r\nMolvane.exe\r\n", 37))
         list += std::string(1, c) + '\0';
     box.WriteList(list);
     UninstallNamingTheFolder(box);
+    EXPECT_TRUE(wt::FileExists(box.Path("readme.txt")));
+    EXPECT_FALSE(wt::FileExists(box.Path("other.txt")));
+    EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
 }
 
 }  // namespace

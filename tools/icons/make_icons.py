@@ -2,7 +2,10 @@
 """Draws the program's two icons and writes them as .ico files.
 
 XQVICON: an archive box with a strap. DELICON: the same box with a red cross,
-the uninstaller's own icon. Each has 16x16 and 32x32 images, 16 colours.
+the uninstaller's own icon. Each has one 32x32 image of 16 colours: the
+system shrinks it where it shows a small icon (title bars, the shell's small
+views), and the drawing is of blocks that shrink to what a 16x16 drawing of
+it would show.
 """
 import struct
 import sys
@@ -59,10 +62,10 @@ def image(px):
 
 
 def ico(cross):
-    images = [image(box(n, cross)) for n in (16, 32)]
+    images = [image(box(n, cross)) for n in (32,)]
     out = struct.pack('<HHH', 0, 1, len(images))
     offset = 6 + 16 * len(images)
-    for n, data in zip((16, 32), images):
+    for n, data in zip((32,), images):
         out += struct.pack('<BBBBHHII', n, n, 16, 0, 1, 4, len(data), offset)
         offset += len(data)
     return out + b''.join(images)

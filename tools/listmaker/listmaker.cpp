@@ -186,26 +186,14 @@ struct ListLine {
 
 std::vector<ListLine> ReadList(const std::string& list)
 {
-    struct Chunk {
-        const std::string* bytes;
-        size_t at;
-    };
-    ListSource source = [](void* context, char* buffer, size_t capacity) -> size_t {
-        Chunk* c = (Chunk*)context;
-        size_t n = std::min(capacity, c->bytes->size() - c->at);
-        memcpy(buffer, c->bytes->data() + c->at, n);
-        c->at += n;
-        return n;
-    };
     std::vector<ListLine> lines;
     size_t start = 0;
     for (int number = 1; start < list.size(); ++number) {
         size_t end = list.find('\n', start);
         std::string raw = list.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
         start = end == std::string::npos ? list.size() : end + 1;
-        Chunk chunk{&raw, 0};
         ListReader reader;
-        StartListReader(reader, source, &chunk);
+        StartListReader(reader, raw.data(), raw.size());
         std::vector<char> entry(ListLineCapacity);
         // A damaged line (an empty entry) names nothing.
         bool taken = NextListEntry(reader, entry.data()) && entry[0];

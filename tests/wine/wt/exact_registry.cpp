@@ -2,31 +2,12 @@
 
 #include <vector>
 
+#include "wine/wt/files.h"
 #include "wine/wt/windows_version.h"
 
 namespace wt {
 
 namespace {
-
-std::wstring Widen(const std::string& text, UINT codePage)
-{
-    if (text.empty())
-        return std::wstring();
-    int n = MultiByteToWideChar(codePage, 0, text.data(), (int)text.size(), nullptr, 0);
-    std::wstring wide(n, L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), (int)text.size(), &wide[0], n);
-    return wide;
-}
-
-std::string Narrow(const std::wstring& wide, UINT codePage)
-{
-    if (wide.empty())
-        return std::string();
-    int n = WideCharToMultiByte(codePage, 0, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
-    std::string text(n, '\0');
-    WideCharToMultiByte(codePage, 0, wide.data(), (int)wide.size(), &text[0], n, nullptr, nullptr);
-    return text;
-}
 
 std::wstring FromUtf8(const std::string& utf8) { return Widen(utf8, CP_UTF8); }
 std::string ToUtf8(const std::wstring& wide) { return Narrow(wide, CP_UTF8); }

@@ -22,6 +22,26 @@ static std::string Convert(const char* utf8, UINT codePage)
 std::string Gbk(const char* utf8) { return Convert(utf8, 936); }
 std::string Acp(const char* utf8) { return Convert(utf8, CP_ACP); }
 
+std::wstring Widen(const std::string& text, UINT codePage)
+{
+    if (text.empty())
+        return std::wstring();
+    int n = MultiByteToWideChar(codePage, 0, text.data(), (int)text.size(), nullptr, 0);
+    std::wstring wide(n, L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), (int)text.size(), &wide[0], n);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& wide, UINT codePage)
+{
+    if (wide.empty())
+        return std::string();
+    int n = WideCharToMultiByte(codePage, 0, wide.data(), (int)wide.size(), nullptr, 0, nullptr, nullptr);
+    std::string text(n, '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), (int)wide.size(), &text[0], n, nullptr, nullptr);
+    return text;
+}
+
 std::string Env(const char* name)
 {
     char buffer[4096];

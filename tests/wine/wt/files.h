@@ -11,6 +11,9 @@ namespace wt {
 std::string Gbk(const char* utf8);
 // A UTF-8 literal in the running ANSI code page.
 std::string Acp(const char* utf8);
+// A text of a code page (UTF-8 by default) in UTF-16, and back.
+std::wstring Widen(const std::string& text, UINT codePage = CP_UTF8);
+std::string Narrow(const std::wstring& wide, UINT codePage = CP_UTF8);
 
 // A Unix path (from the test's environment) as Wine's Z: path.
 std::string FromUnix(const std::string& unixPath);
