@@ -42,8 +42,10 @@ static bool ReadListText(HANDLE list, ListText& text)
     text.utf8Only = false;
     if (!bytes || !ReadFile(list, bytes, size, &got, NULL) || got != size)
         return false;
+    if (size < 2)
+        return true;
     unsigned char first = (unsigned char)bytes[0], second = (unsigned char)bytes[1];
-    if (size < 2 || (first | second) != 0xFF || (first & second) != 0xFE)
+    if ((first | second) != 0xFF || (first & second) != 0xFE)
         return true;
     // Three bytes of UTF-8 at most for each unit.
     WCHAR* units = (WCHAR*)(bytes + 2);
