@@ -30,9 +30,17 @@ set(STACK_OPTIONS -mno-stack-arg-probe -fstack-clash-protection -mno-accumulate-
 # values repeat across units ("Molvane" names the product, a ProgID and a
 # folder), and nothing compares their addresses.
 set(DATA_OPTIONS -malign-data=abi -fmerge-all-constants)
+# Optimisations that make this program's code longer at -Oz, each measured
+# on the whole executable: inlining a function into its one caller and
+# partial inlining (which copy code where the call was one instruction),
+# sibling calls and caller-saved registers (which move more than they save
+# here), loop-invariant motion and the loop and dominator optimisers (which
+# duplicate the tests of short loops).
+set(SIZE_OPTIONS -fno-inline-functions-called-once -fno-partial-inlining -fno-optimize-sibling-calls -fno-caller-saves
+  -fno-tree-loop-im -fno-tree-loop-optimize -fno-tree-dominator-opts)
 set(PRODUCT_COMPILE_OPTIONS -Wall -Wextra ${MOLVANE_OWN_CODE_OPTIONS} -fno-exceptions -fno-rtti
   -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fomit-frame-pointer
-  -mpreferred-stack-boundary=2 -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS} ${DATA_OPTIONS})
+  -mpreferred-stack-boundary=2 -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS} ${DATA_OPTIONS} ${SIZE_OPTIONS})
 set(OUT_DIR ${CMAKE_BINARY_DIR}/out)
 set(PROBE_DIR ${CMAKE_BINARY_DIR}/probe)
 
@@ -118,7 +126,7 @@ string(REPLACE "-lkernel32" "" CMAKE_CXX_STANDARD_LIBRARIES "${CMAKE_CXX_STANDAR
 # uses (src/runtime/ in place of the C runtime's).
 # Address-space randomisation and no-execute stay, with the relocations
 # they need.
-set(EXE_LINK_OPTIONS -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS} ${DATA_OPTIONS} -static -s -nostartfiles -Wl,-e,_ProcessEntry@0 -Wl,--gc-sections
+set(EXE_LINK_OPTIONS -Oz -fno-tree-loop-distribute-patterns ${STACK_OPTIONS} ${DATA_OPTIONS} ${SIZE_OPTIONS} -static -s -nostartfiles -Wl,-e,_ProcessEntry@0 -Wl,--gc-sections
   -Wl,--nxcompat -Wl,--dynamicbase -Wl,--no-insert-timestamp -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/no-unwind-tables.ld)
 function(molvane_exe name core outdir)
   add_executable(${name} WIN32 ${EXE_ONLY_SOURCES} src/res/uninstall.rc)
