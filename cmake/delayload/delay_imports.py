@@ -10,10 +10,13 @@ holds a four-byte thunk that pushes the slot's index and jumps to the DLL's
 tail, which asks __delayLoadHelper2 to bind the slot and then jumps to the
 bound function with the caller's stack, ecx and edx as they were.
 
-Per DLL, as the helper reads them: the delay-import descriptor (RVAs) in
-.rdata, the slots (writable, initialised to the thunks) in .idata$5, the name
-table in the same order with its hint/name entries, the DLL's name, and its
-module handle in .bss.
+Per DLL, as the helper reads them: the delay-import descriptor (RVAs), the
+slots (writable, initialised to the thunks) in .idata$5, the functions' names
+in the same order, one after the other, the DLL's name, and its module handle
+in .bss. The descriptor has the layout of the linker's (ImgDelayDescr), but
+its name table is the names themselves, without a table of pointers or
+hints: only this program's helper reads these tables (the image's delay-
+import directory stays empty), and it finds a slot's name by counting.
 """
 import re
 import sys
@@ -47,20 +50,17 @@ def emit(dll, names, first):
     tag = re.sub(r"\W", "_", dll.rsplit(".", 1)[0])
     desc = f"__DELAY_IMPORT_DESCRIPTOR_{tag}"
     iat, tail = f"__delay_iat_{tag}", f".Ltail_{tag}"
-    out = [f"# {dll}", "\t.section .rdata,\"dr\"", "\t.p2align 2", f"{desc}:",
+    out = [f"# {dll}", "\t.section .idata$7,\"dw\"", "\t.p2align 2", f"{desc}:",
            "\t.long 1  # the fields are RVAs",
-           f"\t.rva .Lname_{tag}, .Lhandle_{tag}, {iat}, .Lint_{tag}",
+           f"\t.rva .Lname_{tag}, .Lhandle_{tag}, {iat}, .Lnames_{tag}",
            "\t.long 0, 0, 0",
            "\t.section .bss,\"bw\"", "\t.p2align 2", f".Lhandle_{tag}:", "\t.space 4",
            "\t.section .idata$5,\"dw\"", "\t.p2align 2", f"{iat}:"]
     for i, name in enumerate(names):
         out += [f"\t.globl __imp__{name}", f"__imp__{name}:", f"\t.long .Lthunk_{tag}_{i}"]
-    out += ["\t.long 0", "\t.section .idata$4,\"dw\"", "\t.p2align 2", f".Lint_{tag}:"]
-    out += [f"\t.rva .Lhint_{tag}_{i}" for i in range(len(names))]
-    out += ["\t.long 0", "\t.section .idata$6,\"dw\""]
-    for i, name in enumerate(names):
-        out += ["\t.p2align 1", f".Lhint_{tag}_{i}:", "\t.short 0", f"\t.asciz \"{name.split('@')[0]}\""]
-    out += ["\t.section .idata$7,\"dw\"", f".Lname_{tag}:", f"\t.asciz \"{dll}\""]
+    out += ["\t.long 0", "\t.section .idata$7,\"dw\"", f".Lnames_{tag}:"]
+    out += [f"\t.asciz \"{name.split('@')[0]}\"" for name in names]
+    out += [f".Lname_{tag}:", f"\t.asciz \"{dll}\""]
     # The tail sits among the thunks, so that every thunk reaches it with a
     # short jump.
     out += ["\t.text"]

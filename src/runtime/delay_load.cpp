@@ -4,7 +4,7 @@
 // with its own allocator, and calls notification hooks; Uninstall.exe never
 // unloads a delay-loaded DLL and sets no hook. What a caller can see is the
 // same: the DLL loaded once (from the system folder, by its full path), the
-// function looked up by name or ordinal and written into its slot, and a DLL
+// function looked up by name and written into its slot, and a DLL
 // or function that cannot be found raised as the same exception, which ends
 // the process.
 #include <windows.h>
@@ -45,15 +45,17 @@ extern "C" FARPROC WINAPI __delayLoadHelper2(PCImgDelayDescr descriptor, FARPROC
     info.pidd = descriptor;
     info.ppfn = slot;
     info.szDll = AtRva<LPCSTR>(base, descriptor->rvaDLLName);
-    FARPROC* table = AtRva<FARPROC*>(base, descriptor->rvaIAT);
-    ULONG_PTR name = AtRva<const IMAGE_THUNK_DATA*>(base, descriptor->rvaINT)[slot - table].u1.AddressOfData;
-    // The ordinal shares its place with the name: either is what
-    // GetProcAddress takes.
-    info.dlp.fImportByName = !IMAGE_SNAP_BY_ORDINAL(name);
-    info.dlp.szProcName = info.dlp.fImportByName
-        ? (LPCSTR)AtRva<const IMAGE_IMPORT_BY_NAME*>(base, (RVA)name)->Name : (LPCSTR)IMAGE_ORDINAL(name);
+    // The names follow each other in the order of the slots (the tables'
+    // layout is said in cmake/delayload/delay_imports.py).
+    const char* name = AtRva<const char*>(base, descriptor->rvaINT);
+    for (size_t before = slot - AtRva<FARPROC*>(base, descriptor->rvaIAT); before; --before)
+        while (*name++) {
+        }
+    info.dlp.szProcName = name;
+    // Every function is asked for by name. Fail sets the error, and the
+    // one way on needs none.
+    info.dlp.fImportByName = TRUE;
     info.pfnCur = NULL;
-    info.dwLastError = 0;
 
     HMODULE* handle = AtRva<HMODULE*>(base, descriptor->rvaHmod);
     info.hmodCur = *handle;
