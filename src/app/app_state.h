@@ -3,9 +3,10 @@
 #pragma once
 #include <windows.h>
 
+#include "lang/messages.h"
 #include "support/platform.h"
 
-extern bool SilentMode;
+// SilentMode is the messages' own (lang/messages.h): a silent run shows none.
 extern HICON DialogIcon;
 extern HFONT BannerFont;
 extern char ProgramGroupPath[PathCapacity];

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "support/product_names.h"
 #include "support/text.h"
 
 CommandLineChoice ParseCommandLine(const char* commandLine)
@@ -18,9 +19,11 @@ CommandLineChoice ParseCommandLine(const char* commandLine)
         return choice;
     }
     const char* switchText = last;
-    if (AsciiEqualNoCase(last, "/s")) {
+    if (AsciiEqualNoCase(last, MOLVANE_SILENT_SWITCH)) {
         choice.silent = true;
         switchText = first;
+        if (first == last)
+            choice.mode = RunMode::Uninstall;
     }
     // Separate tests, as no text can begin with two of these prefixes; they
     // stand in the order of the modes they choose.

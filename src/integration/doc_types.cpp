@@ -69,12 +69,27 @@ void RegisterDocumentTypes()
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, NULL, NULL);
 }
 
+// The entry in the list of installed programs, with what that list shows
+// and what deployment tools read: the quiet uninstall is the silent switch.
 void RegisterUninstallEntry()
 {
-    TakeString(HKEY_LOCAL_MACHINE, UninstallEntryKey, "DisplayName", LoadMessage(IDS_DISPLAY_NAME));
-    char path[PathCapacity], command[PathCapacity];
-    if (ModulePath(path) && Surround(command, "\"", path, "\""))
-        TakeString(HKEY_LOCAL_MACHINE, UninstallEntryKey, "UninstallString", command);
+    static const DWORD Set = 1;
+    const char* key = UninstallEntryKey;
+    TakeString(HKEY_LOCAL_MACHINE, key, "DisplayName", LoadMessage(IDS_DISPLAY_NAME));
+    char path[PathCapacity], text[PathCapacity];
+    if (!ModulePath(path) || !Surround(text, "\"", path, "\""))
+        return;
+    TakeString(HKEY_LOCAL_MACHINE, key, "UninstallString", text);
+    if (AppendText(text, sizeof text, " " MOLVANE_SILENT_SWITCH))
+        TakeString(HKEY_LOCAL_MACHINE, key, "QuietUninstallString", text);
+    TakeString(HKEY_LOCAL_MACHINE, key, "Publisher", LoadMessage(IDS_PUBLISHER));
+    TakeString(HKEY_LOCAL_MACHINE, key, "URLInfoAbout", HomepageUrl);
+    TakeValue(HKEY_LOCAL_MACHINE, key, "NoModify", REG_DWORD, &Set, sizeof Set);
+    TakeValue(HKEY_LOCAL_MACHINE, key, "NoRepair", REG_DWORD, &Set, sizeof Set);
+    if (ReplaceNameInPath(path, sizeof path, ""))
+        TakeString(HKEY_LOCAL_MACHINE, key, "InstallLocation", path);
+    if (MainProgramPath(path) && Surround(text, "", path, ",0"))
+        TakeString(HKEY_LOCAL_MACHINE, key, "DisplayIcon", text);
 }
 
 void RemoveEarlierDocumentTypes()

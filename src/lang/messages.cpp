@@ -6,6 +6,8 @@
 #include "lang/language_resources.h"
 #include "support/text.h"
 
+bool SilentMode;
+
 static char g_messages[MessageBufferCount][MessageCapacity];
 static unsigned g_nextMessage;
 
@@ -31,5 +33,7 @@ const char* LoadMessage(unsigned id)
 
 int ShowMessage(const char* text, unsigned captionId, unsigned flags)
 {
+    if (SilentMode)
+        return IDYES;
     return MessageBoxA(NULL, text, LoadMessage(captionId), flags | MB_SETFOREGROUND);
 }

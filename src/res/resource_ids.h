@@ -22,6 +22,7 @@
     X(IDS_ALREADY_RUNNING, 5112)   \
     X(IDS_NO_SETUP_DIALOG, 5113)   \
     X(IDS_UNUSABLE_FOLDER, 5114)   \
+    X(IDS_PUBLISHER, 5115)         \
     /* end of the list */
 
 #ifndef RC_INVOKED

@@ -17,6 +17,7 @@
 #define TXT_IDS_RECOVERY_TYPE "XQV recovery volume"
 #define TXT_IDS_ALREADY_RUNNING "Another Molvane setup or uninstall is running."
 #define TXT_IDS_NO_SETUP_DIALOG "The Molvane setup dialog cannot be shown."
+#define TXT_IDS_PUBLISHER "Molvane"
 #define TXT_IDS_UNUSABLE_FOLDER "The name of Molvane's folder holds characters that this system's code page lacks. Move Molvane to another folder."
 
 #define TXT_SETUP_CAPTION "Molvane Setup"

@@ -17,6 +17,7 @@
 #define TXT_IDS_RECOVERY_TYPE "XQV 恢复卷"
 #define TXT_IDS_ALREADY_RUNNING "另一个 Molvane 安装或卸载程序正在运行。"
 #define TXT_IDS_NO_SETUP_DIALOG "无法显示 Molvane 安装对话框。"
+#define TXT_IDS_PUBLISHER "Molvane"
 #define TXT_IDS_UNUSABLE_FOLDER "Molvane 文件夹名称含有本系统代码页所没有的字符。请将它移到其他文件夹。"
 
 #define TXT_SETUP_CAPTION "Molvane 安装"

@@ -18,4 +18,7 @@ enum ExitCode {
     // Its own path names no file exactly or does not fit
     // (IDS_UNUSABLE_FOLDER); nothing was changed.
     ExitUnusableFolder = 5,
+    // A silent uninstall left files or links it could not remove, which the
+    // interactive one names (IDS_DELETE_BY_HAND); the rest was removed.
+    ExitLeftOver = 6,
 };

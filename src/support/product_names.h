@@ -53,6 +53,11 @@ inline constexpr char LinkDescription[] = MOLVANE_PRODUCT;
 inline constexpr char ClaimMutexName[] = MOLVANE_PRODUCT ".Uninstall.Running";
 inline constexpr char ClaimOwnerName[] = MOLVANE_PRODUCT ".Uninstall.Owner";
 
+// The silent switch: after "/setup" a setup without dialogs; alone, the
+// uninstall without its question and without any message, as deployment
+// tools start uninstallers (the uninstall entry's quiet command).
+#define MOLVANE_SILENT_SWITCH "/s"
+
 // The product homepage, opened from the completion dialog.
 inline constexpr char HomepageUrl[] = "http://www.molvane.com/";
 

@@ -9,8 +9,11 @@
 #include "support/platform.h"
 #include "support/text.h"
 
+bool ManualDeletionNamed;
+
 void ShowManualDeletionMessage(const char* path)
 {
+    ManualDeletionNamed = true;
     // Either message is at most 255 bytes; what is named is a path or
     // the places of what was left, a line each.
     char text[256 + 1 + 256 + LeftOverPlaceCount * PathCapacity];

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <string.h>
 
+#include "lang/messages.h"
 #include "support/code_page.h"
 #include "support/exit_codes.h"
 #include "support/guarded_deletion.h"
@@ -76,7 +77,7 @@ static bool Compose(const char* executable, char* script, char* text, size_t* le
             InterpreterForm(temp, oem, scriptForm, sizeof scriptForm, shortFirst) &&
             AppendText(scriptForm, sizeof scriptForm, RemovalScriptFile) &&
             ComposeRemovalScript(text, RemovalScriptCapacity, nt, oem, executableForm, folderForm, scriptForm,
-                                 length))
+                                 length, SilentMode))
             return Interpreter(interpreter) &&
                    ComposeInterpreterCommand(command, InterpreterCommandCapacity, nt, interpreter, script);
     return false;
@@ -169,5 +170,5 @@ void StartRemovalScript(const char* executable, void (*afterWritten)(void*), voi
         GuardedDeleteFile(script);
         ShowManualDeletionMessage(executable);
     }
-    ExitProcess(started ? ExitDone : ExitNoScript);
+    ExitProcess(!started ? ExitNoScript : SilentMode && ManualDeletionNamed ? ExitLeftOver : ExitDone);
 }

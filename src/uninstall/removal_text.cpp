@@ -1,5 +1,7 @@
 #include "uninstall/removal_text.h"
 
+#include "support/product_names.h"
+
 namespace {
 
 PathRefusal CharacterRefusal(unsigned char c)
@@ -113,7 +115,8 @@ PathRefusal ScriptPathRefusal(const char* path, const LeadByteTable& codePage)
 PathRefusal CommandPathRefusal(const char* path) { return Refusal(path, LeadBytes(), true); }
 
 bool ComposeRemovalScript(char* dst, size_t capacity, bool ntFamily, const LeadByteTable& codePage,
-                          const char* executable, const char* folder, const char* script, size_t* length)
+                          const char* executable, const char* folder, const char* script, size_t* length,
+                          bool silent)
 {
     const char* const paths[] = {executable, folder, script};
     Writer w{dst, capacity, &codePage, true, 0, true};
@@ -125,7 +128,8 @@ bool ComposeRemovalScript(char* dst, size_t capacity, bool ntFamily, const LeadB
     w.Expand(ntFamily ? StartAndWait + sizeof "start /wait " - 1 : StartAndWait, paths);
     for (int attempt = 0; attempt < 5; ++attempt)
         w.Expand("del \1\r\nrd \2\r\nif not exist \1 goto done\r\n", paths);
-    w.Expand(":done\r\nif exist \1 \1 /warning\r\ndel \3", paths);
+    w.Expand(":done\r\nif exist \1 \1 /warning", paths);
+    w.Expand(silent ? " " MOLVANE_SILENT_SWITCH "\r\ndel \3" : "\r\ndel \3", paths);
     // The 95 family's interpreter reads a line of a batch file into 127
     // bytes and drops the rest: a longer line would be another command.
     size_t line = 0;

@@ -59,8 +59,11 @@ PathRefusal CommandPathRefusal(const char* path);
 // in the interpreter's code page, which codePage describes. length gets the
 // byte count. False, with dst empty, when a path is refused, the text does
 // not fit, or a line of the 95 family's script would pass Batch95LineLimit.
+// silent: the warning that the executable is left is started silent too,
+// and shows nothing.
 bool ComposeRemovalScript(char* dst, size_t capacity, bool ntFamily, const LeadByteTable& codePage,
-                          const char* executable, const char* folder, const char* script, size_t* length);
+                          const char* executable, const char* folder, const char* script, size_t* length,
+                          bool silent = false);
 
 // NT family: "interpreter" /d /v:off /c ""script"": no AutoRun commands, no
 // delayed expansion whatever the registry says (a '!' in a path stays

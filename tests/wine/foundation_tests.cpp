@@ -86,6 +86,7 @@ TEST_F(Messages, OwnTableHoldsTheShippedTexts)
         {5110, u8"Molvane ZIP 档案文件"}, {5111, u8"XQV 恢复卷"},
         {5112, u8"另一个 Molvane 安装或卸载程序正在运行。"}, {5113, u8"无法显示 Molvane 安装对话框。"},
         {5114, u8"Molvane 文件夹名称含有本系统代码页所没有的字符。请将它移到其他文件夹。"},
+        {5115, u8"Molvane"},
     };
     std::vector<int> ids;
     for (auto& row : table)
@@ -169,13 +170,16 @@ TEST_F(Executable, WaitSleepsTwoSeconds)
     EXPECT_GE(GetTickCount() - start, 2000u);
 }
 
-TEST_F(Executable, SilentSwitchAloneDoesNothing)
+// "/s" alone is the silent uninstall: in a folder without its list it
+// changes nothing and ends with 3 at once, with no question and no message
+// (which would wait for an answer).
+TEST_F(Executable, SilentSwitchAloneIsTheQuietUninstall)
 {
     wt::RegSnapshot user = wt::Snapshot(HKEY_CURRENT_USER, "Software");
     wt::RegSnapshot machine = wt::Snapshot(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion");
     wt::RegSnapshot classes = wt::Snapshot(HKEY_CLASSES_ROOT, "");
     DWORD start = GetTickCount();
-    EXPECT_EQ(0u, wt::Run(Quoted() + " /S", folder));
+    EXPECT_EQ(3u, wt::Run(Quoted() + " /S", folder));
     EXPECT_LT(GetTickCount() - start, 1900u);
     EXPECT_EQ("", wt::Diff(user, wt::Snapshot(HKEY_CURRENT_USER, "Software")));
     EXPECT_EQ("", wt::Diff(machine, wt::Snapshot(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion")));

@@ -218,12 +218,13 @@ TEST_F(Registration, DocumentTypesAndApplicationEntriesHoldTheFolderByteForByte)
     const struct {
         const char* what;
         std::string languageModule;  // empty: the program's own texts
-        std::string archive, zip, volume, product;
+        std::string archive, zip, volume, product, publisher;
     } languages[] = {
         {"own texts", "", wt::Gbk(u8"Molvane 档案文件"), wt::Gbk(u8"Molvane ZIP 档案文件"), wt::Gbk(u8"XQV 恢复卷"),
-         wt::Gbk(u8"Molvane 压缩专家")},
+         wt::Gbk(u8"Molvane 压缩专家"), "Molvane"},
+        // The module has no publisher: the program's own text stands in.
         {"language module", wt::Join(fixtures, "lack5108\\xqvlng.dll"), "Module 5109", "Module 5110", "Module 5111",
-         "Module 5101"},
+         "Module 5101", "Molvane"},
     };
     for (auto& language : languages) {
         Clean();
@@ -255,9 +256,22 @@ TEST_F(Registration, DocumentTypesAndApplicationEntriesHoldTheFolderByteForByte)
             {HKEY_CLASSES_ROOT, "Molvane.REV\\DefaultIcon", "", p + ",1"},
             {HKEY_LOCAL_MACHINE, UninstallKey, "DisplayName", language.product},
             {HKEY_LOCAL_MACHINE, UninstallKey, "UninstallString", "\"" + ChildIn(folder) + "\""},
+            {HKEY_LOCAL_MACHINE, UninstallKey, "QuietUninstallString", "\"" + ChildIn(folder) + "\" /s"},
+            {HKEY_LOCAL_MACHINE, UninstallKey, "Publisher", language.publisher},
+            {HKEY_LOCAL_MACHINE, UninstallKey, "URLInfoAbout", "http://www.molvane.com/"},
+            {HKEY_LOCAL_MACHINE, UninstallKey, "InstallLocation", folder + "\\"},
+            {HKEY_LOCAL_MACHINE, UninstallKey, "DisplayIcon", p + ",0"},
         };
         SCOPED_TRACE(language.what);
         ExpectValues(written);
+        // The product can be neither changed nor repaired, only removed.
+        std::vector<Value> all = written;
+        for (const char* name : {"NoModify", "NoRepair"}) {
+            wt::RegValue stored{};
+            EXPECT_TRUE(wt::ReadValue(HKEY_LOCAL_MACHINE, UninstallKey, name, &stored)) << name;
+            EXPECT_EQ(wt::RecordDword(1), stored) << name;
+            all.push_back({HKEY_LOCAL_MACHINE, UninstallKey, name, ""});
+        }
 
         const wt::RegSnapshot classesAfter = wt::Snapshot(HKEY_CLASSES_ROOT, "");
         const wt::RegSnapshot machineAfter = wt::Snapshot(HKEY_LOCAL_MACHINE, WindowsKey);
@@ -265,7 +279,7 @@ TEST_F(Registration, DocumentTypesAndApplicationEntriesHoldTheFolderByteForByte)
         for (auto& name : Changed(HKEY_LOCAL_MACHINE, machineBefore, machineAfter))
             changed.insert(name);
         // Nothing else is written.
-        const std::set<std::string> expected = Names(written);
+        const std::set<std::string> expected = Names(all);
         EXPECT_EQ(expected, changed);
         // The user's settings are the setup's choices, which these steps do not store.
         EXPECT_EQ("", wt::Diff(userBefore, wt::Snapshot(HKEY_CURRENT_USER, "Software")));
