@@ -19,12 +19,12 @@
 #include "uninstall/removal_script.h"
 #include "uninstall/uninstall_list.h"
 
-// The list, read whole. One saved in UTF-16, as its byte-order mark tells
-// (in either byte order), is held as UTF-8, whose entries are then read as
-// UTF-8 alone (ReadingOf); every other list is held as it is.
 // Far beyond any list of an installation's files.
 enum { ListSizeLimit = 64 << 20 };
 
+// The list, read whole. One saved in UTF-16, as its byte-order mark tells
+// (in either byte order), is held as UTF-8, whose entries are then read as
+// UTF-8 alone (ReadingOf); every other list is held as it is.
 struct ListText {
     char* bytes;
     size_t size;
