@@ -26,11 +26,13 @@ static CommandLineChoice Expected(const std::string& line)
     bool silent = Lower(line.substr(last)) == "/s";
     std::string chosen = Lower(line.substr(silent ? first : last));
     auto begins = [&](const char* prefix) { return chosen.compare(0, strlen(prefix), prefix) == 0; };
-    RunMode mode = begins("/setup") ? RunMode::Setup
-                   : begins("/warning") ? RunMode::Warning
-                   : begins("/wait") ? RunMode::Wait
-                   : begins("/clean") ? RunMode::Clean
-                                      : RunMode::Nothing;
+    // The silent switch alone is the silent uninstall.
+    RunMode mode = silent && first == last ? RunMode::Uninstall
+                   : begins("/setup")      ? RunMode::Setup
+                   : begins("/warning")    ? RunMode::Warning
+                   : begins("/wait")       ? RunMode::Wait
+                   : begins("/clean")      ? RunMode::Clean
+                                           : RunMode::Nothing;
     return {mode, silent};
 }
 
