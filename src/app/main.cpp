@@ -58,7 +58,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
         }
     }
     if (code != ExitDone) {
-        if (message && !SilentMode)
+        if (message)
             ShowMessage(LoadMessage(message), setup ? IDS_DISPLAY_NAME : IDS_UNINSTALL_CAPTION, icon);
         choice.mode = RunMode::Nothing;
     }

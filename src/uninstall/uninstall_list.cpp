@@ -25,6 +25,7 @@ void StartListReader(ListReader& reader, const char* bytes, size_t size, size_t 
     reader.bytes = bytes;
     reader.size = size;
     reader.position = offset;
+    reader.lineStart = offset;
 }
 
 // The next byte of the list; false at its end.

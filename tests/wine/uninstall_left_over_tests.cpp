@@ -147,8 +147,9 @@ void UninstallNamingTheFolder(const wt::Sandbox& box)
 }
 
 // Lists as editors save them: with carriage returns alone, every entry is
-// deleted; a line holding a NUL byte names nothing, so what it stood for is
-// named by the installation folder, and the other entries still go.
+// deleted; a line holding a NUL byte names nothing, in a list saved in the
+// ANSI code page or in UTF-16, so what it stood for is named by the
+// installation folder, and the other entries still go.
 TEST(LeftOver, CarriageReturnListsAreReadAndDamagedLinesNamed)
 {
     {
@@ -161,35 +162,25 @@ TEST(LeftOver, CarriageReturnListsAreReadAndDamagedLinesNamed)
         EXPECT_FALSE(wt::FileExists(box.Path("first.txt")));
         EXPECT_FALSE(wt::FileExists(box.Path("second.txt")));
     }
-    wt::Sandbox box("install");
-    box.RecordInterpreter();
-    wt::MakeInstallFolder(box.Folder());
-    wt::WriteWholeFile(box.Path("readme.txt"), "x");
-    wt::WriteWholeFile(box.Path("other.txt"), "x");
-    box.WriteList(std::string("readme.txt\0\r\nother.txt\r\nMolvane.exe\r\n", 37));
-    UninstallNamingTheFolder(box);
-    EXPECT_TRUE(wt::FileExists(box.Path("readme.txt")));
-    EXPECT_FALSE(wt::FileExists(box.Path("other.txt")));
-}
-
-// A list saved in UTF-16 is read as such (the encodings' own suite); a
-// line of it holding a NUL character is damaged as in any list, and named
-// by the installation folder, while the other lines' files go.
-TEST(LeftOver, ADamagedLineOfAUtf16ListIsNamed)
-{
-    wt::Sandbox box("install");
-    box.RecordInterpreter();
-    wt::MakeInstallFolder(box.Folder());
-    wt::WriteWholeFile(box.Path("readme.txt"), "x");
-    wt::WriteWholeFile(box.Path("other.txt"), "x");
-    std::string list = "\xFF\xFE";
-    for (char c : std::string("readme.txt\0\r\nother.txt\r\nMolvane.exe\r\n", 37))
-        list += std::string(1, c) + '\0';
-    box.WriteList(list);
-    UninstallNamingTheFolder(box);
-    EXPECT_TRUE(wt::FileExists(box.Path("readme.txt")));
-    EXPECT_FALSE(wt::FileExists(box.Path("other.txt")));
-    EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
+    // The same list as saved in the ANSI code page and in UTF-16, which is
+    // read as such (the encodings' own suite): its NUL is damage in either.
+    const std::string ansi("readme.txt\0\r\nother.txt\r\nMolvane.exe\r\n", 37);
+    std::string utf16 = "\xFF\xFE";
+    for (char c : ansi)
+        utf16 += std::string(1, c) + '\0';
+    for (const std::string& list : {ansi, utf16}) {
+        SCOPED_TRACE(list.size());
+        wt::Sandbox box("install");
+        box.RecordInterpreter();
+        wt::MakeInstallFolder(box.Folder());
+        wt::WriteWholeFile(box.Path("readme.txt"), "x");
+        wt::WriteWholeFile(box.Path("other.txt"), "x");
+        box.WriteList(list);
+        UninstallNamingTheFolder(box);
+        EXPECT_TRUE(wt::FileExists(box.Path("readme.txt")));
+        EXPECT_FALSE(wt::FileExists(box.Path("other.txt")));
+        EXPECT_FALSE(wt::FileExists(box.Path("Molvane.exe")));
+    }
 }
 
 }  // namespace
